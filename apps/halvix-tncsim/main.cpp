@@ -1,0 +1,109 @@
+// halvix-tncsim: a simulated TNC on a pseudo-terminal, for running the
+// station without hardware and for end-to-end tests.
+#include "tncsim/PtyEndpoint.h"
+#include "tncsim/Scenario.h"
+#include "tncsim/TncSimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("halvix-tncsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated TNC on a pseudo-terminal. Prints the device path the station opens, "
+        "then runs until killed."));
+    parser.addHelpOption();
+    QCommandLineOption link(QStringLiteral("link"), QStringLiteral("Place a symbolic link to the device at PATH."),
+                            QStringLiteral("PATH"));
+    QCommandLineOption model(QStringLiteral("model"), QStringLiteral("TNC model name (default PK232)."),
+                             QStringLiteral("NAME"), QStringLiteral("PK232"));
+    QCommandLineOption scenario(QStringLiteral("scenario"),
+                                QStringLiteral("Scenario file of timed on-air traffic to play."),
+                                QStringLiteral("FILE"));
+    QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Play the scenario again when it ends."));
+    parser.addOptions({link, model, scenario, loop});
+    parser.process(app);
+
+    Scenario play;
+    if (parser.isSet(scenario)) {
+        QFile f(parser.value(scenario));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "halvix-tncsim: cannot read %s\n", qPrintable(parser.value(scenario)));
+            return 2;
+        }
+        play = parseScenario(f.readAll());
+        if (!play.error.isEmpty()) {
+            std::fprintf(stderr, "halvix-tncsim: %s: %s\n", qPrintable(parser.value(scenario)),
+                         qPrintable(play.error));
+            return 2;
+        }
+    }
+
+    PtyEndpoint pty;
+    if (!pty.open()) {
+        std::fprintf(stderr, "halvix-tncsim: cannot create a pseudo-terminal: %s\n", qPrintable(pty.errorString()));
+        return 1;
+    }
+    if (parser.isSet(link) && !pty.placeLink(parser.value(link))) {
+        std::fprintf(stderr, "halvix-tncsim: %s\n", qPrintable(pty.errorString()));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(pty.slavePath()));
+    std::fflush(stdout);
+
+    TncSimulator sim(parser.value(model).toLatin1().toUpper());
+    sim.setOutput([&pty](const QByteArray& bytes) { pty.write(bytes); });
+
+    QSocketNotifier reader(pty.masterFd(), QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
+        const QByteArray in = pty.readAvailable();
+        if (in.isEmpty()) {
+            // Nothing to read although readable: the station side hung up.
+            reader.setEnabled(false);
+            QTimer::singleShot(200, [&reader] { reader.setEnabled(true); });
+            return;
+        }
+        sim.input(in);
+    });
+
+    std::size_t next = 0;
+    QTimer player;
+    player.setSingleShot(true);
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        if (next < play.events.size())
+            sim.airLine(play.events[next].text);
+        ++next;
+        if (next >= play.events.size()) {
+            if (!parser.isSet(loop))
+                return;
+            next = 0;
+        }
+        player.start(play.events[next].delayMs);
+    });
+    if (!play.events.empty())
+        player.start(play.events[0].delayMs);
+
+    // Remove the link on SIGTERM/SIGINT.
+    static volatile std::sig_atomic_t stop = 0;
+    std::signal(SIGTERM, [](int) { stop = 1; });
+    std::signal(SIGINT, [](int) { stop = 1; });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (stop)
+            app.quit();
+    });
+    stopper.start(100);
+
+    const int rc = app.exec();
+    pty.close();
+    return rc;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Halvix and runs the whole test suite with CTest.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${HALVIX_BUILD_DIR:-$here/build}"
+"$here/scripts/build.sh"
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest -j "$(nproc)" --output-on-failure --timeout 600

@@ -1,0 +1,137 @@
+#include "core/ReceivePipeline.h"
+
+#include "core/Station.h"
+
+namespace {
+const QByteArray kOverflowNotice = QByteArrayLiteral("Buffer reset to avoid overflow");
+}
+
+ReceivePipeline::ReceivePipeline(Station& station, ReceiveView& view)
+    : station_(station)
+    , view_(view)
+{
+}
+
+void ReceivePipeline::clear()
+{
+    view_.clear();
+    lineCount_ = 0;
+    lastLine_.clear();
+}
+
+void ReceivePipeline::resetForOverflow()
+{
+    // The partly built line is carried into the fresh window so that what
+    // the operator sees is what the dispatcher will get.
+    const QByteArray carried = lastLine_;
+    view_.clear();
+    view_.newLine();
+    view_.appendToLastLine(kOverflowNotice);
+    view_.newLine();
+    lineCount_ = 2;
+    lastLine_.clear();
+    if (!carried.isEmpty()) {
+        view_.appendToLastLine(carried);
+        lastLine_ = carried;
+    }
+}
+
+void ReceivePipeline::appendReceived(const QByteArray& block)
+{
+    if (lineCount_ == 0) {
+        view_.newLine();
+        lineCount_ = 1;
+    }
+    if (lineCount_ > station_.settings.maxIncomingLines)
+        resetForOverflow();
+
+    const bool sevenBit = IsPacketMode(station_.commMode);
+    const bool caret = station_.settings.scrollControl;
+    QByteArray pending;
+    pending.reserve(block.size());
+
+    for (char raw : block) {
+        unsigned char c = static_cast<unsigned char>(raw);
+        if (sevenBit)
+            c &= 0x7F;
+        switch (c) {
+        case 0:
+        case 7:
+            break;
+        case 8:
+            // Acts on the line as shown; text pending in this block is untouched.
+            if (lastLine_.size() >= 2) {
+                lastLine_.chop(1);
+                view_.removeLastChar();
+            }
+            break;
+        case 10:
+            view_.scrollToEnd(caret);
+            break;
+        case 13: {
+            if (!pending.isEmpty()) {
+                view_.appendToLastLine(pending);
+                lastLine_ += pending;
+                pending.clear();
+            }
+            view_.newLine();
+            ++lineCount_;
+            view_.scrollToEnd(caret);
+            lastCompleted_ = lastLine_;
+            lastLine_.clear();
+            if (lineHandler_)
+                lineHandler_(lastCompleted_.left(kMaxDispatchedLine));
+            break;
+        }
+        default:
+            pending.append(static_cast<char>(c));
+            break;
+        }
+    }
+
+    view_.scrollToEnd(caret);
+    if (!pending.isEmpty()) {
+        view_.appendToLastLine(pending);
+        lastLine_ += pending;
+    }
+}
+
+void ReceivePipeline::scrollToEnd()
+{
+    view_.scrollToEnd(station_.settings.scrollControl);
+}
+
+void ReceivePipeline::setReceiveColour(ColourValue colour)
+{
+    view_.setInsertionColour(colour);
+}
+
+void ReceivePipeline::colourLastLine(ColourValue colour)
+{
+    view_.colourCompletedLine({{kMaxDispatchedLine * 1024, colour}});
+    scrollToEnd();
+}
+
+void ReceivePipeline::colourSpotLine()
+{
+    const ReceiveColours& c = station_.settings.colours;
+    view_.colourCompletedLine({{16, c.dxAlertAnnouncer},
+                               {11, c.dxFrequency},
+                               {13, c.dxCallsign},
+                               {31, c.dxComment},
+                               {6, c.dxTime}});
+    view_.setInsertionColour(c.incomingText);
+    scrollToEnd();
+}
+
+void ReceivePipeline::colourBbsLine()
+{
+    const Settings& s = station_.settings;
+    if (s.colourBbsMessages) {
+        std::vector<ReceiveView::Segment> segs;
+        for (int i = 0; i < 5; ++i)
+            segs.push_back({std::max(0, s.colours.bbsMessageColPos[i]), s.colours.bbsMessageCol[i]});
+        view_.colourCompletedLine(segs);
+    }
+    view_.setInsertionColour(s.colours.incomingText);
+}

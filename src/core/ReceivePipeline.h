@@ -1,0 +1,51 @@
+#pragma once
+#include "core/ReceiveView.h"
+
+#include <QByteArray>
+#include <functional>
+
+struct Station;
+
+// Turns the bytes the TNC sends into receive-window lines and hands every
+// completed line, once and whole, to the line dispatcher.
+//
+// The line being built is kept here, not only in the widget: when the window
+// is reset for overflow the partly received line is carried over, so the
+// dispatcher still sees it whole when its carriage return arrives.
+class ReceivePipeline {
+public:
+    using LineHandler = std::function<void(const QByteArray& line)>;
+
+    static constexpr int kMaxDispatchedLine = 255;
+
+    ReceivePipeline(Station& station, ReceiveView& view);
+
+    // Every completed line, cut to 255 characters.
+    void setLineHandler(LineHandler handler) { lineHandler_ = std::move(handler); }
+
+    // AppendReceived: received bytes or a notice for the receive window.
+    void appendReceived(const QByteArray& block);
+    // Empties the window (RX Clear); the next block starts a new line.
+    void clear();
+
+    void scrollToEnd();
+    void setReceiveColour(ColourValue colour);
+    void colourLastLine(ColourValue colour);
+    void colourSpotLine();
+    void colourBbsLine();
+
+    int lineCount() const { return lineCount_; }
+    const QByteArray& lastLine() const { return lastLine_; }
+    // The last completed line (the settings window's last-line field).
+    const QByteArray& lastCompletedLine() const { return lastCompleted_; }
+
+private:
+    void resetForOverflow();
+
+    Station& station_;
+    ReceiveView& view_;
+    LineHandler lineHandler_;
+    int lineCount_ = 0;       // lines in the window, the one being built included
+    QByteArray lastLine_;     // the window's last line as shown
+    QByteArray lastCompleted_;
+};

@@ -1,0 +1,105 @@
+#include "core/TerminalCore.h"
+
+#include "auto/LinkState.h"
+#include "core/Station.h"
+#include "platform/Prompter.h"
+#include "platform/TncLink.h"
+
+#include <QDir>
+
+TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receiveView,
+                           TransmitView& transmitView, QObject* parent)
+    : QObject(parent)
+    , station_(station)
+    , link_(link)
+    , receive_(station, receiveView)
+    , dispatcher_(station, receive_)
+    , transmitter_(station, link, watch_, transmitView)
+{
+    receive_.setLineHandler([this](const QByteArray& line) { dispatcher_.DispatchReceivedLine(line); });
+    for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
+        status_.text[i] = QString::fromLatin1(StatusBarTexts::kDesignTexts[i]);
+    connect(&link_, &TncLink::bytesReceived, this, &TerminalCore::bytesReceived);
+    connect(&link_, &TncLink::carrierChanged, this, &TerminalCore::carrierChanged);
+    connect(&link_, &TncLink::linkLost, this, &TerminalCore::linkLost);
+}
+
+QString TerminalCore::tncDevicePath() const
+{
+    const int n = station_.settings.comPort;
+    if (n < 1 || n >= static_cast<int>(station_.settings.serialDevices.size()))
+        return {};
+    const QString device = station_.settings.serialDevices[n];
+    // A relative device path (the simulator's link) lives in the station directory.
+    if (!device.isEmpty() && !QDir::isAbsolutePath(device) && !station_.stationDir.isEmpty())
+        return QDir(station_.stationDir).filePath(device);
+    return device;
+}
+
+void TerminalCore::OpenTncPort()
+{
+    const int n = station_.settings.comPort;
+    if (n <= 0 || n > 8) {
+        closeTncPort();
+        return;
+    }
+    TncLink::Settings s;
+    s.device = tncDevicePath();
+    s.bitRate = station_.settings.comDataBits;
+    receiveDetached_ = false;
+    if (!link_.open(s)) {
+        link_.close();
+        station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
+                                  + QString::fromLatin1(station_.settings.tncName));
+    }
+    Q_EMIT portStateChanged(link_.isOpen());
+}
+
+void TerminalCore::closeTncPort()
+{
+    link_.close();
+    Q_EMIT portStateChanged(false);
+}
+
+bool TerminalCore::portOpen() const
+{
+    return link_.isOpen();
+}
+
+void TerminalCore::bytesReceived(const QByteArray& bytes)
+{
+    if (receiveDetached_)
+        return;
+    watch_.received();
+    receive_.appendReceived(bytes);
+}
+
+void TerminalCore::linkLost(const QString& reason)
+{
+    watch_.clear();
+    Q_EMIT portStateChanged(false);
+    station_.prompter.warning(QStringLiteral("Serial Port to ")
+                              + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" (")
+                              + tncDevicePath() + QStringLiteral(") was lost: ") + reason
+                              + QStringLiteral(". The station is off line; open the port again from the settings."));
+}
+
+StatusBarTexts TerminalCore::refreshStatusBar()
+{
+    StatusInputs in;
+    in.portOpen = link_.isOpen();
+    in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, {}, 0, 0});
+    status_ = computeStatusBar(station_, in, status_);
+    Q_EMIT statusBarChanged(status_);
+    return status_;
+}
+
+void TerminalCore::perSecond()
+{
+    refreshStatusBar();
+    if (watch_.tick(station_.settings.tncTimeoutDelay)) {
+        // Flushing the TNC output for a time-out sends no command.
+        station_.prompter.information(QString::fromLatin1(station_.settings.tncName)
+                                      + QStringLiteral(" not found"));
+    }
+}

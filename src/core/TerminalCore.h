@@ -1,0 +1,62 @@
+#pragma once
+#include "auto/LineDispatcher.h"
+#include "core/ReceivePipeline.h"
+#include "core/ResponseWatch.h"
+#include "core/StatusBarTexts.h"
+#include "core/Transmitter.h"
+
+#include <QObject>
+
+struct Station;
+class TncLink;
+
+// The headless heart of the main window: the TNC port, the receive road into
+// the receive window, the send primitives and the per-second duties. The main
+// window is a view over it; tests and benchmarks drive it directly.
+class TerminalCore : public QObject {
+    Q_OBJECT
+public:
+    TerminalCore(Station& station, TncLink& link, ReceiveView& receiveView,
+                 TransmitView& transmitView, QObject* parent = nullptr);
+
+    // OpenTncPort: opens the configured port (closes it for port 0).
+    void OpenTncPort();
+    void closeTncPort();
+    bool portOpen() const;
+    QString tncDevicePath() const;
+
+    // Stops showing and analysing what the TNC sends (shut-down).
+    void detachReceive() { receiveDetached_ = true; }
+
+    // The per-second duties this subsystem owns (status bar, response watch).
+    void perSecond();
+    StatusBarTexts refreshStatusBar();
+
+    Station& station() { return station_; }
+    TncLink& link() { return link_; }
+    ReceivePipeline& receive() { return receive_; }
+    LineDispatcher& dispatcher() { return dispatcher_; }
+    Transmitter& transmitter() { return transmitter_; }
+    ResponseWatch& responseWatch() { return watch_; }
+    const StatusBarTexts& statusBar() const { return status_; }
+
+    // Bytes from the TNC: the serial receive event.
+    void bytesReceived(const QByteArray& bytes);
+
+Q_SIGNALS:
+    void statusBarChanged(const StatusBarTexts& texts);
+    void carrierChanged(bool active);
+    void portStateChanged(bool open);
+
+private:
+    void linkLost(const QString& reason);
+
+    Station& station_;
+    TncLink& link_;
+    ReceivePipeline receive_;
+    LineDispatcher dispatcher_;
+    ResponseWatch watch_;
+    Transmitter transmitter_;
+    StatusBarTexts status_;
+    bool receiveDetached_ = false;
+};

@@ -1,0 +1,111 @@
+#include "core/gui/ReceiveWindow.h"
+
+#include "core/gui/ColourConvert.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+ReceiveWindow::ReceiveWindow(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("Richedit1"));
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Position cursor on callsign, then click to capture call, right button to pop up menu"));
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+QTextCursor ReceiveWindow::endCursor()
+{
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    return c;
+}
+
+void ReceiveWindow::clear()
+{
+    QPlainTextEdit::clear();
+    empty_ = true;
+}
+
+void ReceiveWindow::newLine()
+{
+    if (empty_) {
+        empty_ = false;
+        return;
+    }
+    endCursor().insertBlock();
+}
+
+void ReceiveWindow::appendToLastLine(const QByteArray& text)
+{
+    if (empty_)
+        empty_ = false;
+    endCursor().insertText(QString::fromLatin1(text), insertion_);
+}
+
+void ReceiveWindow::removeLastChar()
+{
+    QTextCursor c = endCursor();
+    if (c.positionInBlock() > 0)
+        c.deletePreviousChar();
+}
+
+void ReceiveWindow::setInsertionColour(ColourValue colour)
+{
+    insertion_.setForeground(toQColor(colour));
+    QTextCursor c = endCursor();
+    setTextCursor(c);
+}
+
+void ReceiveWindow::colourCompletedLine(const std::vector<Segment>& segments)
+{
+    const QTextBlock last = document()->lastBlock();
+    const QTextBlock line = last.previous();
+    if (!line.isValid())
+        return;
+    const int lineLength = line.length() - 1; // without the block separator
+    int pos = 0;
+    for (const Segment& s : segments) {
+        const int len = std::min(s.length, lineLength - pos);
+        if (len <= 0)
+            break;
+        QTextCursor c(document());
+        c.setPosition(line.position() + pos);
+        c.setPosition(line.position() + pos + len, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setForeground(toQColor(s.colour));
+        c.mergeCharFormat(f);
+        pos += len;
+    }
+}
+
+void ReceiveWindow::scrollToEnd(bool caretIntoView)
+{
+    scrollCaret_ = caretIntoView;
+    if (scrollPending_)
+        return;
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, &ReceiveWindow::flushScroll);
+}
+
+void ReceiveWindow::flushScroll()
+{
+    scrollPending_ = false;
+    if (scrollCaret_) {
+        setTextCursor(endCursor());
+        ensureCursorVisible();
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ReceiveWindow::resizeEvent(QResizeEvent* e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    scrollToEnd(scrollCaret_);
+}

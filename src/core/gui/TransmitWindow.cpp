@@ -1,0 +1,75 @@
+#include "core/gui/TransmitWindow.h"
+
+#include <QKeyEvent>
+#include <QTextCursor>
+
+TransmitWindow::TransmitWindow(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("Memo1"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(false);
+}
+
+void TransmitWindow::appendToLastLine(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString::fromLatin1(text));
+    setTextCursor(c);
+}
+
+void TransmitWindow::newLine()
+{
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    setTextCursor(c);
+}
+
+void TransmitWindow::keyPressEvent(QKeyEvent* e)
+{
+    QByteArray keys;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        keys = "\r";
+        break;
+    case Qt::Key_Backspace:
+        keys = "\b";
+        break;
+    default: {
+        const QString text = e->text();
+        if (text.isEmpty() || (e->modifiers() & Qt::AltModifier)) {
+            QPlainTextEdit::keyPressEvent(e); // navigation keys
+            return;
+        }
+        keys = text.toLatin1();
+    }
+    }
+    if (!keyHandler_) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
+    QTextCursor c = textCursor();
+    for (char k : keys) {
+        const char shown = keyHandler_(k);
+        switch (shown) {
+        case 0:
+            break;
+        case '\r':
+            c.insertBlock();
+            break;
+        case '\b':
+            c.deletePreviousChar();
+            break;
+        default:
+            if (static_cast<unsigned char>(shown) >= 32)
+                c.insertText(QString(QChar::fromLatin1(shown)));
+        }
+    }
+    setTextCursor(c);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "core/Transmitter.h"
+
+#include <QPlainTextEdit>
+#include <functional>
+
+// Memo1: the transmit window. Each key typed goes to the TNC at once; the
+// send primitives echo what they send into it.
+class TransmitWindow final : public QPlainTextEdit, public TransmitView {
+    Q_OBJECT
+public:
+    explicit TransmitWindow(QWidget* parent = nullptr);
+
+    // Called for every typed character; returns what the window shows.
+    void setKeyHandler(std::function<char(char)> handler) { keyHandler_ = std::move(handler); }
+
+    void appendToLastLine(const QByteArray& text) override;
+    void newLine() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    std::function<char(char)> keyHandler_;
+};

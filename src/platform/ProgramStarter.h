@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// Starts an external program by file name, without a shell, detached.
+// Returns an empty string on success, else the message to show.
+QString startExternalProgram(const QString& path);

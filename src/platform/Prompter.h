@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+// Every message box, question and input box of the station goes through here,
+// so the logic never touches a widget and tests can answer the questions.
+class Prompter {
+public:
+    enum class Kind { Information, Warning, Error };
+    virtual ~Prompter() = default;
+    virtual void message(Kind kind, const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(const QString& text) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& initial) = 0;
+
+    void information(const QString& text) { message(Kind::Information, text); }
+    void warning(const QString& text) { message(Kind::Warning, text); }
+    void error(const QString& text) { message(Kind::Error, text); }
+};
+
+// Test double: records everything shown and gives scripted answers.
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+
+    void message(Kind kind, const QString& text) override { shown.push_back({kind, text}); }
+    bool confirm(const QString& text) override
+    {
+        questions.push_back(text);
+        if (confirmAnswers.empty())
+            return false;
+        bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& initial) override
+    {
+        questions.push_back(prompt);
+        if (inputAnswers.empty())
+            return std::nullopt;
+        auto answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& s : shown)
+            out << s.text;
+        return out;
+    }
+
+    std::vector<Shown> shown;
+    QStringList questions;
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// The serial connection to the TNC as the rest of the station sees it.
+// Tests talk to a real pseudo-terminal behind SerialTncLink, or to a fake.
+class TncLink : public QObject {
+    Q_OBJECT
+public:
+    struct Settings {
+        QString device;      // e.g. /dev/ttyUSB0 or a pseudo-terminal
+        int bitRate = 1200;  // 1200, 2400, 4800 or 9600
+    };
+
+    using QObject::QObject;
+    ~TncLink() override = default;
+
+    virtual bool open(const Settings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Writes bytes as they are; nothing when closed. Returns bytes accepted.
+    virtual qint64 write(const QByteArray& bytes) = 0;
+    // Carrier detect, or nullopt when the device cannot report modem lines.
+    virtual std::optional<bool> carrierDetect() const = 0;
+    virtual QString errorString() const = 0;
+
+Q_SIGNALS:
+    void bytesReceived(const QByteArray& bytes);
+    void carrierChanged(bool active);
+    // The device failed while open (pulled out, peer gone). The link is
+    // already closed when this is emitted; it is emitted once per failure.
+    void linkLost(const QString& reason);
+};
+
+// Any bit rate other than the four the TNCs use is taken as 1200.
+int normaliseBitRate(int stored);

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <functional>
+#include <map>
+
+// The behaviour of the simulated TNC, independent of the pseudo-terminal.
+// Converse mode echoes what is typed; Ctrl-C goes to the "cmd:" prompt;
+// a small set of commands is answered.
+class TncSimulator {
+public:
+    using Output = std::function<void(const QByteArray&)>;
+
+    explicit TncSimulator(QByteArray model = "PK232");
+    void setOutput(Output out) { out_ = std::move(out); }
+
+    // Bytes from the station.
+    void input(const QByteArray& bytes);
+    // On-air traffic from the scenario: shown as a received line.
+    void airLine(const QByteArray& text);
+
+    bool inCommandMode() const { return command_; }
+    QByteArray setting(const QByteArray& name) const;
+
+private:
+    void send(const QByteArray& bytes) { if (out_) out_(bytes); }
+    void prompt();
+    void runCommand(const QByteArray& line);
+
+    QByteArray model_;
+    Output out_;
+    bool command_ = false;
+    bool echo_ = true;
+    QByteArray commandLine_;
+    std::map<QByteArray, QByteArray> settings_;
+};

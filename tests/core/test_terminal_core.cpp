@@ -1,0 +1,151 @@
+// The receive road through a real pseudo-terminal: the test plays the TNC on
+// the master side, the station opens the slave as its serial port.
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/SerialTncLink.h"
+#include "support/TestSupport.h"
+#include "tncsim/PtyEndpoint.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class NullTransmitView final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray& t) override { echoed += t; }
+    void newLine() override { echoed += '\n'; }
+    QByteArray echoed;
+};
+
+struct PtyFixture {
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, QString()};
+    PtyEndpoint tnc;
+    SerialTncLink link;
+    MemoryReceiveView view;
+    NullTransmitView txView;
+    std::unique_ptr<TerminalCore> core;
+    QList<QByteArray> dispatched;
+
+    PtyFixture()
+    {
+        EXPECT_TRUE(tnc.open()) << tnc.errorString().toStdString();
+        station.settings.comPort = 1;
+        station.settings.serialDevices[1] = tnc.slavePath();
+        station.settings.terminalCrLfDelay = 0;
+        core = std::make_unique<TerminalCore>(station, link, view, txView);
+        core->receive().setLineHandler([this](const QByteArray& l) { dispatched << l; });
+        core->OpenTncPort();
+    }
+    // Sends one block from the TNC and lets the station read it.
+    void tncSends(const QByteArray& bytes)
+    {
+        tnc.write(bytes);
+        pumpEvents(60);
+    }
+    QByteArray tncReads(int expected)
+    {
+        QByteArray got;
+        waitUntil([&] {
+            got += tnc.readAvailable();
+            return got.size() >= expected;
+        }, 2000);
+        return got;
+    }
+};
+} // namespace
+
+TEST(TerminalCorePty, ReceivedBlocksBecomeLinesOnceEachWhateverTheSplit)
+{
+    PtyFixture f;
+    ASSERT_TRUE(f.core->portOpen());
+    EXPECT_TRUE(f.prompter.shown.empty());
+    f.tncSends("AB");
+    EXPECT_TRUE(f.dispatched.isEmpty());
+    EXPECT_EQ(f.view.lines.back().text, "AB") << "shown growing before its line end";
+    f.tncSends("C\r");
+    f.tncSends("one\r\ntwo\n\rthree\nfour\r");
+    f.tncSends(QByteArray("\xC1\0\a\r", 4));
+    EXPECT_EQ(f.dispatched, (QList<QByteArray>{"ABC", "one", "two", "threefour", "A"}));
+}
+
+TEST(TerminalCorePty, TypedKeysAndLinesReachTheTnc)
+{
+    PtyFixture f;
+    f.core->transmitter().keyTyped('h');
+    f.core->transmitter().keyTyped('i');
+    EXPECT_EQ(f.tncReads(2), "hi");
+    f.core->transmitter().SendLine("CQ CQ");
+    EXPECT_EQ(f.tncReads(6), "CQ CQ\r");
+}
+
+TEST(TerminalCorePty, SilentTncIsReportedAfterTheTimeoutAndAnyByteCancels)
+{
+    PtyFixture f;
+    f.station.settings.tncTimeoutDelay = 3;
+    f.station.settings.tncName = "PK232";
+    f.core->transmitter().SendText("MYCALL");
+    f.core->perSecond();
+    f.core->perSecond();
+    EXPECT_TRUE(f.prompter.shown.empty());
+    f.core->perSecond();
+    ASSERT_EQ(f.prompter.texts(), QStringList{"PK232 not found"});
+
+    f.core->transmitter().SendText("MYCALL");
+    f.core->perSecond();
+    f.tncSends("cmd:");
+    f.core->perSecond();
+    f.core->perSecond();
+    f.core->perSecond();
+    EXPECT_EQ(f.prompter.shown.size(), 1u);
+}
+
+TEST(TerminalCorePty, AVanishedPortClosesOnceWithOneWarningAndDoesNotSpin)
+{
+    PtyFixture f;
+    int lostSignals = 0;
+    QObject::connect(&f.link, &TncLink::linkLost, [&] { ++lostSignals; });
+    f.tncSends("hello\r");
+    f.tnc.hangUp();
+
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpu0 = std::clock();
+    ASSERT_TRUE(waitUntil([&] { return !f.core->portOpen(); }, 3000));
+    pumpEvents(500);
+    const double cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    EXPECT_EQ(lostSignals, 1);
+    ASSERT_EQ(f.prompter.shown.size(), 1u);
+    EXPECT_TRUE(f.prompter.shown[0].text.contains("was lost"));
+    EXPECT_LT(cpuSeconds, 0.4 * wall.elapsed() / 1000.0) << "the event loop must not spin on a dead port";
+
+    // Writing to the closed port is harmless; the port can be opened again.
+    f.core->transmitter().SendLine("still here");
+    PtyEndpoint again;
+    ASSERT_TRUE(again.open());
+    f.station.settings.serialDevices[1] = again.slavePath();
+    f.core->OpenTncPort();
+    EXPECT_TRUE(f.core->portOpen());
+}
+
+TEST(TerminalCorePty, AMissingDeviceGivesTheOpeningWarningAndRunsOffLine)
+{
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station(clock, prompter, QString());
+    station.settings.comPort = 3;
+    station.settings.serialDevices[3] = QStringLiteral("/dev/halvix-no-such-port");
+    station.settings.tncName = "KAM";
+    SerialTncLink link;
+    MemoryReceiveView view;
+    NullTransmitView tx;
+    TerminalCore core(station, link, view, tx);
+    core.OpenTncPort();
+    EXPECT_FALSE(core.portOpen());
+    EXPECT_EQ(prompter.texts(), QStringList{"Warning, Error opening Serial Port to KAM"});
+    core.transmitter().SendLine("nothing");
+    EXPECT_EQ(tx.echoed, "nothing\n");
+}

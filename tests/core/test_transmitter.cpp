@@ -1,0 +1,102 @@
+#include "core/ResponseWatch.h"
+#include "core/Station.h"
+#include "core/Transmitter.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/TncLink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class FakeLink final : public TncLink {
+public:
+    bool open(const Settings&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    qint64 write(const QByteArray& b) override
+    {
+        if (!open_)
+            return 0;
+        written += b;
+        return b.size();
+    }
+    std::optional<bool> carrierDetect() const override { return std::nullopt; }
+    QString errorString() const override { return {}; }
+    bool open_ = true;
+    QByteArray written;
+};
+
+class FakeTransmitView final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray& t) override { lines.back() += t; }
+    void newLine() override { lines << QByteArray(); }
+    QList<QByteArray> lines{QByteArray()};
+};
+
+struct Fixture {
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, QString()};
+    FakeLink link;
+    ResponseWatch watch;
+    FakeTransmitView view;
+    Transmitter tx{station, link, watch, view};
+    QList<int> waits;
+    Fixture() { tx.setWaiter([this](int ms) { waits << ms; }); }
+};
+} // namespace
+
+TEST(Transmitter, SendLineWritesTextThenCarriageReturnAndWaitsTheCrDelay)
+{
+    Fixture f;
+    f.tx.SendLine("HELLO");
+    f.tx.SendLine("");
+    EXPECT_EQ(f.link.written, "HELLO\r\r");
+    EXPECT_EQ(f.waits, (QList<int>{200, 200}));
+    EXPECT_EQ(f.view.lines, (QList<QByteArray>{"HELLO", "", ""}));
+    EXPECT_TRUE(f.watch.isArmed());
+
+    Fixture g;
+    g.station.settings.terminalCrLfDelay = 0;
+    g.tx.SendLine("X");
+    EXPECT_TRUE(g.waits.isEmpty()) << "no wait with CR delay 0";
+}
+
+TEST(Transmitter, WithThePortClosedEchoesAndWritesNothing)
+{
+    Fixture f;
+    f.link.open_ = false;
+    f.tx.SendLine("HELLO");
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_TRUE(f.waits.isEmpty());
+    EXPECT_FALSE(f.watch.isArmed());
+    EXPECT_EQ(f.view.lines.first(), "HELLO");
+}
+
+TEST(Transmitter, TypedKeysGoOutAtOnceWithTheAutomaticLineBreak)
+{
+    Fixture f;
+    for (int i = 0; i < 73; ++i)
+        EXPECT_EQ(f.tx.keyTyped('a'), 'a');
+    EXPECT_EQ(f.tx.keyTyped(' '), '\r') << "the space after 73 keys becomes a line end";
+    EXPECT_EQ(f.tx.keyTyped(' '), ' ') << "the next break needs another 73 keys";
+    EXPECT_EQ(f.link.written, QByteArray(73, 'a') + "\r ");
+
+    Fixture g;
+    g.station.settings.keyboardAutoCrLf = false;
+    for (int i = 0; i < 100; ++i)
+        g.tx.keyTyped('a');
+    EXPECT_EQ(g.tx.keyTyped(' '), ' ');
+}
+
+TEST(Transmitter, CtrlZInAmtorSendsTheEndOfFileText)
+{
+    Fixture f;
+    f.station.commMode = CommMode::AmtorStandby;
+    EXPECT_EQ(f.tx.keyTyped(26), 0);
+    EXPECT_EQ(f.link.written, ":EOF: +?");
+    Fixture g;
+    g.station.commMode = CommMode::Baudot;
+    g.tx.keyTyped(26);
+    EXPECT_EQ(g.link.written, QByteArray(1, 26));
+}

@@ -1,0 +1,145 @@
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "core/gui/ColourConvert.h"
+#include "core/gui/ReceiveWindow.h"
+#include "core/gui/TFormMain.h"
+#include "core/gui/TransmitWindow.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/TncLink.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+class FakeLink final : public TncLink {
+public:
+    bool open(const Settings&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    qint64 write(const QByteArray& b) override
+    {
+        written += b;
+        return b.size();
+    }
+    std::optional<bool> carrierDetect() const override { return std::nullopt; }
+    QString errorString() const override { return {}; }
+    bool open_ = false;
+    QByteArray written;
+};
+
+struct Fixture {
+    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC)};
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, QDir::tempPath()};
+    FakeLink link;
+    bool terminated = false;
+    std::unique_ptr<TFormMain> form;
+    Fixture()
+    {
+        TFormMain::Services s;
+        s.terminate = [this] { terminated = true; };
+        form = std::make_unique<TFormMain>(station, link, s);
+    }
+};
+} // namespace
+
+TEST(MainWindow, LaidOutWithTheNamedControls)
+{
+    Fixture f;
+    for (const char* name : {"Richedit1", "Memo1", "Splitter1", "StatusBar1", "ToolBar1", "ToolBar2",
+                             "GroupBox1", "Notebook2", "ComboBoxcall", "PanelRTTY"}) {
+        EXPECT_NE(f.form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    }
+    auto* notebook = f.form->findChild<QStackedWidget*>(QStringLiteral("Notebook2"));
+    EXPECT_EQ(notebook->count(), 9);
+    EXPECT_EQ(notebook->currentIndex(), 7);
+    EXPECT_EQ(notebook->widget(3)->objectName(), "Morse (CW)");
+    const int widths[] = {80, 66, 90, 180, 180, 30, 50};
+    const char* texts[] = {"Time", "Comport", "Mode String", "Connect State", "BBS Cluster", "ELM", "RSX"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(f.form->statusPanel(i)->width(), widths[i]);
+        EXPECT_EQ(f.form->statusPanel(i)->text(), texts[i]);
+    }
+    EXPECT_EQ(f.form->windowTitle(), "Q8AAA's Hal-Vix Version 4.01");
+    EXPECT_TRUE(f.form->findChild<QWidget*>(QStringLiteral("PanelRTTY"))->isHidden());
+}
+
+TEST(MainWindow, TicksStartUpThenRefreshTheStatusBar)
+{
+    Fixture f;
+    for (int i = 0; i < 4; ++i)
+        f.form->lifecycle().tick();
+    EXPECT_EQ(f.form->lifecycle().runPhase(), 4);
+    EXPECT_EQ(f.form->statusPanel(0)->text(), "09:30 UTC");
+    EXPECT_EQ(f.form->statusPanel(1)->text(), "OFF LINE");
+    EXPECT_EQ(f.form->statusPanel(2)->text(), "Packet VHF");
+    EXPECT_EQ(f.form->statusPanel(3)->text(), "Monitoring Radio Channel");
+    f.clock.advanceMs(61 * 1000);
+    f.form->lifecycle().tick();
+    EXPECT_EQ(f.form->statusPanel(0)->text(), "09:31 UTC");
+}
+
+TEST(MainWindow, ReceivedTextIsShownLineByLineWithEmphasisOnStarLines)
+{
+    Fixture f;
+    f.form->core().bytesReceived("hello\r\n*** CONNECTED to W1AW\r\npart");
+    ReceiveWindow* rx = f.form->receiveWindow();
+    QStringList lines;
+    for (QTextBlock b = rx->document()->firstBlock(); b.isValid(); b = b.next())
+        lines << b.text();
+    EXPECT_EQ(lines, (QStringList{"hello", "*** CONNECTED to W1AW", "part"}));
+    const QTextBlock star = rx->document()->findBlockByNumber(1);
+    const QColor emphasis = toQColor(f.station.settings.colours.emphasis);
+    EXPECT_EQ(star.begin().fragment().charFormat().foreground().color(), emphasis);
+    const QTextBlock plain = rx->document()->findBlockByNumber(0);
+    EXPECT_NE(plain.begin().fragment().charFormat().foreground().color(), emphasis);
+}
+
+TEST(MainWindow, TypedKeysGoToTheTncAsTyped)
+{
+    Fixture f;
+    f.link.open_ = true;
+    QTest::keyClicks(f.form->transmitWindow(), QStringLiteral("cq"));
+    QTest::keyClick(f.form->transmitWindow(), Qt::Key_Return);
+    EXPECT_EQ(f.link.written, "cq\r");
+    EXPECT_EQ(f.form->transmitWindow()->toPlainText(), "cq\n");
+}
+
+TEST(MainWindow, ExitAsksAndNoLeavesEverythingRunning)
+{
+    Fixture f;
+    for (int i = 0; i < 4; ++i)
+        f.form->lifecycle().tick();
+    f.prompter.confirmAnswers = {false};
+    f.form->close();
+    EXPECT_EQ(f.prompter.questions, QStringList{"Are you sure ?"});
+    EXPECT_EQ(f.form->lifecycle().runPhase(), 4);
+    f.prompter.confirmAnswers = {true};
+    f.form->exitCommand();
+    EXPECT_EQ(f.form->lifecycle().runPhase(), 99);
+    EXPECT_EQ(f.form->statusPanel(3)->text(), "Shutting Down, please wait");
+    for (int i = 0; i < 3; ++i)
+        f.form->lifecycle().tick();
+    EXPECT_TRUE(f.terminated);
+}
+
+TEST(MainWindow, FindSelectsHitsAndSaysWhenThereIsNoneLeft)
+{
+    Fixture f;
+    f.form->core().bytesReceived("cq de w1aw\rW1AW again\r");
+    f.form->findInReceive(QStringLiteral("w1aw"), false);
+    EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 6);
+    f.form->findInReceive(QStringLiteral("w1aw"), false);
+    EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 11);
+    f.form->findInReceive(QStringLiteral("w1aw"), false);
+    EXPECT_EQ(f.prompter.texts(), QStringList{"\"w1aw\" not found"});
+}

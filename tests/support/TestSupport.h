@@ -1,0 +1,15 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; true if done.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Runs the event loop for about ms milliseconds.
+void pumpEvents(int ms);
+
+// A fresh temporary directory for one test (removed by the OS's tmp cleaning
+// and by the test's own QTemporaryDir where it keeps one).
+QString sourceDir();
+QString binaryDir();

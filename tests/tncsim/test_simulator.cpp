@@ -1,0 +1,30 @@
+#include "tncsim/TncSimulator.h"
+
+#include <gtest/gtest.h>
+
+TEST(TncSimulator, EchoesInConverseAndAnswersAtTheCommandPrompt)
+{
+    TncSimulator sim("PK232");
+    QByteArray out;
+    sim.setOutput([&](const QByteArray& b) { out += b; });
+    sim.input("hi\r");
+    EXPECT_EQ(out, "hi\r\n");
+    out.clear();
+    sim.input("\x03");
+    EXPECT_TRUE(sim.inCommandMode());
+    EXPECT_EQ(out, "\r\ncmd:");
+    out.clear();
+    sim.input("MYCALL W1AW\r");
+    EXPECT_EQ(out, "MYCALL W1AW\r\ncmd:");
+    out.clear();
+    sim.input("mycall\r");
+    EXPECT_EQ(out, "mycall\r\nMYCALL W1AW\r\ncmd:");
+    out.clear();
+    sim.input("FROB\r");
+    EXPECT_EQ(out, "FROB\r\n?EH\r\ncmd:");
+    out.clear();
+    sim.input("K\r");
+    EXPECT_FALSE(sim.inCommandMode());
+    sim.airLine("*** CONNECTED to K1ABC");
+    EXPECT_EQ(out, "K\r\n*** CONNECTED to K1ABC\r\n");
+}
