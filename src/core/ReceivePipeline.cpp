@@ -69,12 +69,9 @@ void ReceivePipeline::appendReceived(const QByteArray& block)
             view_.scrollToEnd(caret);
             break;
         case 13: {
-            if (!pending.isEmpty()) {
-                view_.appendToLastLine(pending);
-                lastLine_ += pending;
-                pending.clear();
-            }
-            view_.newLine();
+            view_.completeLine(pending);
+            lastLine_ += pending;
+            pending.clear();
             ++lineCount_;
             view_.scrollToEnd(caret);
             lastCompleted_ = lastLine_;

@@ -24,6 +24,14 @@ public:
     virtual void newLine() = 0;
     // Appends text to the last line in the current insertion colour.
     virtual void appendToLastLine(const QByteArray& text) = 0;
+    // Appends text to the last line and then adds a new empty line: the end
+    // of a received line. Windows may do this as one change.
+    virtual void completeLine(const QByteArray& text)
+    {
+        if (!text.isEmpty())
+            appendToLastLine(text);
+        newLine();
+    }
     // Removes the last character of the last line.
     virtual void removeLastChar() = 0;
     // Colour of the text that follows.

@@ -18,6 +18,12 @@ ReceiveWindow::ReceiveWindow(QWidget* parent)
     viewport()->setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Position cursor on callsign, then click to capture call, right button to pop up menu"));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont f(QStringLiteral("Monospace"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(15);
+    // Plain terminal text needs no shaping; skipping it halves the cost of a line.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(f);
 }
 
 QTextCursor ReceiveWindow::endCursor()
@@ -47,6 +53,22 @@ void ReceiveWindow::appendToLastLine(const QByteArray& text)
     if (empty_)
         empty_ = false;
     endCursor().insertText(QString::fromLatin1(text), insertion_);
+}
+
+void ReceiveWindow::completeLine(const QByteArray& text)
+{
+    // One edit: the line is laid out once, not once per insertion.
+    QTextCursor c = endCursor();
+    c.beginEditBlock();
+    if (!text.isEmpty()) {
+        c.insertText(QString::fromLatin1(text), insertion_);
+        empty_ = false;
+    }
+    if (empty_)
+        empty_ = false;
+    else
+        c.insertBlock();
+    c.endEditBlock();
 }
 
 void ReceiveWindow::removeLastChar()

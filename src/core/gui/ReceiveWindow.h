@@ -15,6 +15,7 @@ public:
     void clear() override;
     void newLine() override;
     void appendToLastLine(const QByteArray& text) override;
+    void completeLine(const QByteArray& text) override;
     void removeLastChar() override;
     void setInsertionColour(ColourValue colour) override;
     void colourCompletedLine(const std::vector<Segment>& segments) override;

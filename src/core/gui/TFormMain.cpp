@@ -304,6 +304,8 @@ void TFormMain::applyWindowLooks()
         f.setFixedPitch(true);
         f.setPixelSize(look.fontHeight < 0 ? -look.fontHeight : std::max(8, look.fontHeight));
         f.setBold(look.bold);
+        // Plain terminal text needs no shaping; skipping it halves the cost of a line.
+        f.setStyleStrategy(QFont::PreferNoShaping);
         w->setFont(f);
     };
     apply(receive_, s.incoming);
