@@ -1,0 +1,48 @@
+// halvix-tncsim as the demo runs it: a pseudo-terminal behind a link, the
+// scenario played into it, commands answered.
+#include "platform/SerialTncLink.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
+{
+    QTemporaryDir dir;
+    const QString scenario = dir.filePath(QStringLiteral("s.scenario"));
+    QFile f(scenario);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0.3 *** CONNECTED to W1AW\n0.1 DX de K1TTT:     14025.0  VP8DXU  CQ  1302Z\n");
+    f.close();
+    const QString link = dir.filePath(QStringLiteral("tnc"));
+
+    QProcess sim;
+    sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim",
+              {QStringLiteral("--link"), link, QStringLiteral("--scenario"), scenario});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(link).isSymLink(); }));
+    ASSERT_TRUE(sim.waitForReadyRead(2000));
+    EXPECT_TRUE(sim.readLine().trimmed().startsWith("/dev/pts/"));
+
+    SerialTncLink port;
+    QByteArray got;
+    QObject::connect(&port, &TncLink::bytesReceived, [&](const QByteArray& b) { got += b; });
+    ASSERT_TRUE(port.open({link, 9600}));
+    ASSERT_TRUE(waitUntil([&] { return got.contains("VP8DXU"); }));
+    EXPECT_TRUE(got.startsWith("*** CONNECTED to W1AW\r\n"));
+
+    got.clear();
+    port.write("\x03");
+    ASSERT_TRUE(waitUntil([&] { return got.endsWith("cmd:"); }));
+    port.write("MYCALL Q8DEM\r");
+    ASSERT_TRUE(waitUntil([&] { return got.count("cmd:") == 2; }));
+    port.write("K\rhello\r");
+    ASSERT_TRUE(waitUntil([&] { return got.endsWith("hello\r\n"); }));
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link is removed at exit";
+}
