@@ -1,0 +1,133 @@
+#pragma once
+#include "core/CommMode.h"
+#include "tnc/TncModel.h"
+#include "tnc/TncScript.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+// Options of the TNC command sets that the configuration holds.
+struct TncOptions {
+    QByteArray hfPaclen = "PACLEN 30/128";
+    QByteArray hfMaxframe = "MAXF 1/4";
+    QByteArray vhfPaclen = "PACLEN 30/128";
+    QByteArray vhfMaxframe = "MAXF 1/4";
+    int mfjVhfRadioPort = 1;      // the HF radio port is the other one
+    bool kamXl = false;           // KAM XL rather than KAM
+    QByteArray kamXlVhfDigit = "1";
+    QByteArray kamXlHfDigit = "2";
+    bool mfjMcw = false;          // MFJ-1278 keys MCW rather than CW
+    bool pk232NoBattery = false;  // run the wake-up sequence at start-up
+};
+
+// What an operation needs to know of the station at the moment it runs.
+struct TncContext {
+    CommMode mode = CommMode::PacketVhf;
+    int asciiSpeed = 110;
+    bool pactorMonitor = false;   // "Pactor Monitor" rather than "Pactor Standby"
+};
+
+enum class FlushReason { Operator, BeforeCalling, Timeout };
+enum class ChannelMode { AllTraffic = 0, CqBeacons = 1, Data = 2, Standby = 3, ReadTheMail = 4 };
+
+// Turns each TNC operation into the exact lines and control characters the
+// current model understands. The PK-88 shares the PK-232's packet, link and
+// packet-setting commands; the TNC2 shares the MFJ-1278's; only the PK-232,
+// PK-900, KAM and MFJ-1278 have HF commands. Operations a model lacks give
+// an empty script.
+class TncCommandSet {
+public:
+    TncCommandSet() { setModel(TncModel::PK232, TncOptions{}); }
+
+    // Loads the model's constants and resets the MFJ-1278 mode lines.
+    void setModel(TncModel model, const TncOptions& options);
+    void setOptions(const TncOptions& options) { options_ = options; }
+    TncModel model() const { return model_; }
+    const TncOptions& options() const { return options_; }
+
+    // Per-model constants.
+    char hfPortSwitch() const;
+    char vhfPortSwitch() const;
+    QByteArray streamLetters() const { return "ABCDEFGHIJ"; }
+    QByteArray hfStreamLetters() const;
+    QByteArray headerMark1() const;
+    QByteArray headerMark2() const;
+    QByteArray connectsFromNoneLine() const;
+    QByteArray connectsFromAllLine() const;
+    QByteArray connectMessageOnLine() const;
+    QByteArray connectMessageOffLine() const;
+    QByteArray mfjBaudotModeLine() const { return mfjBaudotLine_; }
+    QByteArray mfjAsciiModeLine() const { return mfjAsciiLine_; }
+
+    // Building blocks.
+    TncScript cmd(const TncContext& c) const;
+    TncScript conv(const TncContext& c) const;
+    TncScript selectPort(int port) const;
+
+    // The mode entry for c.mode (the mode is already the new one).
+    TncScript modeEntry(const TncContext& c);
+
+    // Link operations.
+    TncScript transmit(const TncContext& c);
+    TncScript receive(const TncContext& c) const;
+    TncScript disconnect(const TncContext& c) const;
+    TncScript over(const TncContext& c) const;
+    TncScript flush(const TncContext& c, FlushReason reason) const;
+    TncScript breakIn(const TncContext& c) const;
+    TncScript pactorConnect(const TncContext& c, const QByteArray& call) const;
+    TncScript amtorCall(const TncContext& c, const QByteArray& selcal) const;
+    TncScript gtorCall(const TncContext& c, const QByteArray& call) const;
+    TncScript connectState(const TncContext& c) const;
+    TncScript callsHeard(const TncContext& c) const;
+    TncScript cwIdentification(const TncContext& c);
+
+    // HF parameter operations.
+    TncScript baudotSpeed(const TncContext& c, int speed);
+    TncScript asciiSpeedCommand(const TncContext& c, int speed);
+    TncScript shift(const TncContext& c, char shift);
+    TncScript phase(const TncContext& c, char phase);
+    TncScript usos(const TncContext& c, bool on);
+    TncScript letters(const TncContext& c) const;
+    TncScript figures(const TncContext& c) const;
+    TncScript cwSpeed(const TncContext& c, int speed) const;
+    TncScript cwLock(const TncContext& c) const;
+    TncScript cwUnlock(const TncContext& c) const;
+
+    // Packet settings.
+    TncScript channelMode(const TncContext& c, ChannelMode mode) const;
+    TncScript readTheMail(const TncContext& c, const QByteArray& calls) const;
+    TncScript mailbox(const TncContext& c, bool on) const;
+    TncScript monitorWhileConnected(const TncContext& c, bool on) const;
+    TncScript maxUsers(const TncContext& c, int users) const;
+    TncScript beaconInterval(const TncContext& c, int seconds) const;
+    TncScript ownMailboxCall(const TncContext& c, const QByteArray& call) const;
+
+    // Set date, and the whole initialisation: KAM leave-HF, set date, then
+    // every line of the initialisation file that is not blank or a comment.
+    TncScript setDate(const TncContext& c, const QDateTime& utc) const;
+    TncScript initialise(const TncContext& c, const QList<QByteArray>& fileLines, const QDateTime& utc) const;
+    // Wakes a PK-232 that has lost its settings (no battery): its autobaud
+    // routine waits for an asterisk.
+    TncScript wakeUp() const;
+
+private:
+    enum class Family { Aea, Pk900, Kam, Kpc3, Mfj, None };
+    Family linkFamily() const;   // packet, link and packet-setting operations
+    Family hfFamily() const;     // HF modes and parameters
+    TncScript cmdOf(Family f, const TncContext& c) const;
+    TncScript convOf(Family f, const TncContext& c) const;
+    QByteArray port(Family f, int n) const;
+    TncScript reenter(const TncContext& c) const;
+    TncScript pactorStandbyEntry(const TncContext& c);
+
+    TncModel model_ = TncModel::PK232;
+    TncOptions options_;
+    QByteArray mfjBaudotLine_ = "MODE HB";
+    QByteArray mfjAsciiLine_ = "MODE VA";
+    bool entryRunning_ = false;
+};
+
+// Keeps only what a callsign, SELCAL or path may hold in a TNC command:
+// A-Z, 0-9, "/" and "-" (upper-cased). Lists may keep "," as separator.
+QByteArray cleanCallForCommand(const QByteArray& text, bool list = false);
