@@ -85,6 +85,30 @@ struct Settings {
     bool storeMessages = true;
     bool dxCheck = false;
     bool aprsActive = false;
+    QByteArray myPacketBbsCall;            // text(10)
+    bool rxAfterFileXmit = true;
+    bool separateModeCqBrgFiles = false;
+    QString macroFile = QStringLiteral("Halvix.mac");
+    QString contestMacroFile;
+    QByteArray customMacroText;
+    int defaultUsers = 1;
+    int defaultAsciiBaudRate = 110;
+    int defaultRttyBaudRate = 45;
+    bool pk900Mcw = true;
+
+    // Settings: "Various Parameters" and the model options it carries.
+    QByteArray variousParameters = "111234931"; // text(20)
+    int mfjVhfRadioPort = 1;               // position 1; the HF radio port is the other one
+    int mfjCwMode = 0;                     // position 2: 0 CW, 1 MCW
+    bool kamXl = false;                    // position 4
+    int kamVhfPort = 1;                    // position 5
+    bool pk232NoBattery = false;           // position 6
+
+    // Packet: the packet parameter lines, sent as they are.
+    QByteArray hfPaclen = "PACLEN 30/128";  // text(16)
+    QByteArray hfMaxframe = "MAXF 1/4";
+    QByteArray vhfPaclen = "PACLEN 30/128";
+    QByteArray vhfMaxframe = "MAXF 1/4";
 
     // Serial Port
     int comPort = 0;                       // 0 none, 1..8
