@@ -1,6 +1,7 @@
 #pragma once
 #include "config/Settings.h"
 #include "core/CommMode.h"
+#include "tnc/TncModel.h"
 
 #include <QByteArray>
 
@@ -19,8 +20,26 @@ struct Station {
 
     Settings settings;
     CommMode commMode = CommMode::PacketVhf;
-    int tncModel = 0;
+    TncModel tncModel = TncModel::TNC2;
     unsigned linkState = 0;
     QByteArray currentCall;   // at most 30 characters, upper case
     int pskSpeed = 31;
+
+    // The mode that was current when the model was last set from its name;
+    // the exit preparation returns to it.
+    CommMode rememberedMode = CommMode::PacketVhf;
+    // What the transmit path appends when handing over (set by mode switches).
+    QByteArray overSignal = " KN";
+    QByteArray endSignal = "K K K";
+    // The parameter panel's values.
+    int rttySpeed = 45;
+    int asciiSpeed = 110;
+    int cwSpeed = 20;
+    char shift = 'N';          // N 170 Hz, W 850 Hz, C 425 Hz (KAM)
+    char phase = 'N';          // N normal, R reverse
+    bool pactorMonitor = false;
+    int packetChannelMode = 0; // 0 All Traffic .. 4 Read the Mail
+    // TX indicator: true while transmitting.
+    bool transmitting = false;
+    bool autoQsy = false;      // automatic QSY on DX alert, turned off by Transmit
 };

@@ -15,6 +15,10 @@ TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receive
     , receive_(station, receiveView)
     , dispatcher_(station, receive_)
     , transmitter_(station, link, watch_, transmitView)
+    , driver_(station, link, transmitter_)
+    , keys_(station, transmitter_, driver_, receive_)
+    , modes_(station, driver_)
+    , preparation_(station, driver_, modes_)
 {
     receive_.setLineHandler([this](const QByteArray& line) { dispatcher_.DispatchReceivedLine(line); });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
@@ -88,7 +92,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 {
     StatusInputs in;
     in.portOpen = link_.isOpen();
-    in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, {}, 0, 0});
+    in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, modes_.mailboxCalls(), 0, 0});
     status_ = computeStatusBar(station_, in, status_);
     Q_EMIT statusBarChanged(status_);
     return status_;

@@ -4,6 +4,10 @@
 #include "core/ResponseWatch.h"
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
+#include "core/KeyOperations.h"
+#include "tnc/ModeSwitch.h"
+#include "tnc/TncDriver.h"
+#include "tnc/TncPreparation.h"
 
 #include <QObject>
 
@@ -37,6 +41,10 @@ public:
     ReceivePipeline& receive() { return receive_; }
     LineDispatcher& dispatcher() { return dispatcher_; }
     Transmitter& transmitter() { return transmitter_; }
+    TncDriver& tnc() { return driver_; }
+    KeyOperations& keys() { return keys_; }
+    ModeSwitch& modes() { return modes_; }
+    TncPreparation& preparation() { return preparation_; }
     ResponseWatch& responseWatch() { return watch_; }
     const StatusBarTexts& statusBar() const { return status_; }
 
@@ -57,6 +65,10 @@ private:
     LineDispatcher dispatcher_;
     ResponseWatch watch_;
     Transmitter transmitter_;
+    TncDriver driver_;
+    KeyOperations keys_;
+    ModeSwitch modes_;
+    TncPreparation preparation_;
     StatusBarTexts status_;
     bool receiveDetached_ = false;
 };

@@ -3,29 +3,11 @@
 #include "core/Transmitter.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/TncLink.h"
+#include "support/FakeTncLink.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class FakeLink final : public TncLink {
-public:
-    bool open(const Settings&) override { return open_ = true; }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    qint64 write(const QByteArray& b) override
-    {
-        if (!open_)
-            return 0;
-        written += b;
-        return b.size();
-    }
-    std::optional<bool> carrierDetect() const override { return std::nullopt; }
-    QString errorString() const override { return {}; }
-    bool open_ = true;
-    QByteArray written;
-};
-
 class FakeTransmitView final : public TransmitView {
 public:
     void appendToLastLine(const QByteArray& t) override { lines.back() += t; }
@@ -37,7 +19,7 @@ struct Fixture {
     TestClock clock;
     ScriptedPrompter prompter;
     Station station{clock, prompter, QString()};
-    FakeLink link;
+    FakeTncLink link;
     ResponseWatch watch;
     FakeTransmitView view;
     Transmitter tx{station, link, watch, view};

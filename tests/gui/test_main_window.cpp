@@ -6,7 +6,7 @@
 #include "core/gui/TransmitWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/TncLink.h"
+#include "support/FakeTncLink.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,27 +20,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-class FakeLink final : public TncLink {
-public:
-    bool open(const Settings&) override { return open_ = true; }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    qint64 write(const QByteArray& b) override
-    {
-        written += b;
-        return b.size();
-    }
-    std::optional<bool> carrierDetect() const override { return std::nullopt; }
-    QString errorString() const override { return {}; }
-    bool open_ = false;
-    QByteArray written;
-};
-
 struct Fixture {
     TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC)};
     ScriptedPrompter prompter;
     Station station{clock, prompter, QDir::tempPath()};
-    FakeLink link;
+    FakeTncLink link{false};
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
     Fixture()

@@ -1,0 +1,80 @@
+#include "tnc/TncDriver.h"
+
+#include "core/Station.h"
+#include "core/Transmitter.h"
+#include "platform/TncLink.h"
+#include "platform/WaitMs.h"
+
+TncDriver::TncDriver(Station& station, TncLink& link, Transmitter& transmitter)
+    : station_(station)
+    , link_(link)
+    , transmitter_(transmitter)
+    , wait_(&WaitMs)
+{
+    loadModel();
+}
+
+TncContext TncDriver::context() const
+{
+    TncContext c;
+    c.mode = station_.commMode;
+    c.asciiSpeed = station_.asciiSpeed;
+    c.pactorMonitor = station_.pactorMonitor;
+    return c;
+}
+
+TncOptions TncDriver::optionsFromSettings() const
+{
+    const Settings& s = station_.settings;
+    TncOptions o;
+    o.hfPaclen = s.hfPaclen;
+    o.hfMaxframe = s.hfMaxframe;
+    o.vhfPaclen = s.vhfPaclen;
+    o.vhfMaxframe = s.vhfMaxframe;
+    o.mfjVhfRadioPort = s.mfjVhfRadioPort == 2 ? 2 : 1;
+    o.kamXl = s.kamXl;
+    o.mfjMcw = s.mfjCwMode == 1;
+    o.pk232NoBattery = s.pk232NoBattery;
+    return o;
+}
+
+void TncDriver::loadModel()
+{
+    commands_.setModel(station_.tncModel, optionsFromSettings());
+}
+
+void TncDriver::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
+{
+    if (chosen) {
+        station_.tncModel = *chosen;
+        if (*chosen == TncModel::KAM)
+            station_.settings.kamXl = kamXl;
+    } else {
+        station_.rememberedMode = station_.commMode;
+        station_.tncModel = tncModelFromName(station_.settings.tncName);
+    }
+    station_.settings.tncName = tncNameOf(station_.tncModel);
+    loadModel();
+}
+
+bool TncDriver::portOpen() const
+{
+    return link_.isOpen();
+}
+
+void TncDriver::run(const TncScript& script)
+{
+    for (const TncStep& step : script.steps) {
+        // A receive event or a tick inside a CR delay may have closed the port.
+        if (!link_.isOpen())
+            return;
+        switch (step.kind) {
+        case TncStep::Line: transmitter_.SendLine(step.text); break;
+        case TncStep::Raw: transmitter_.SendText(step.text); break;
+        case TncStep::Wait:
+            if (wait_)
+                wait_(step.ms);
+            break;
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/TncLink.h"
+
+// A TNC link that records what is written; open or closed as the test says.
+class FakeTncLink final : public TncLink {
+public:
+    explicit FakeTncLink(bool open = true) : open_(open) {}
+    bool open(const Settings&) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    qint64 write(const QByteArray& bytes) override
+    {
+        if (!open_)
+            return 0;
+        written += bytes;
+        return bytes.size();
+    }
+    std::optional<bool> carrierDetect() const override { return std::nullopt; }
+    QString errorString() const override { return {}; }
+
+    bool open_;
+    QByteArray written;
+};

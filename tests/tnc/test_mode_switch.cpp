@@ -1,0 +1,164 @@
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "support/FakeTncLink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class NullTx final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray&) override {}
+    void newLine() override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC)};
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, dir.path()};
+    FakeTncLink link;
+    MemoryReceiveView rx;
+    NullTx tx;
+    std::unique_ptr<TerminalCore> core;
+
+    explicit Fixture(const char* tnc = "PK232")
+    {
+        station.settings.comPort = 1;
+        station.settings.tncName = tnc;
+        station.settings.terminalCrLfDelay = 0;
+        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        core->tnc().setWaiter([](int) {});
+        core->tnc().SetTncModel();
+    }
+    QByteArray take()
+    {
+        QByteArray w = link.written;
+        link.written.clear();
+        return w;
+    }
+};
+} // namespace
+
+TEST(ModeSwitch, SetModeRecordsTheModeSetsOverSignalsAndSendsTheEntry)
+{
+    Fixture f;
+    f.station.linkState = 1;
+    f.core->modes().SetMode(CommMode::PacketHf);
+    EXPECT_EQ(f.station.commMode, CommMode::PacketHf);
+    EXPECT_EQ(f.station.linkState, 0u);
+    EXPECT_EQ(f.station.overSignal, " =>");
+    EXPECT_EQ(f.take(), "\x03PACKET\r|0\rPACLEN 30/128\rMAXF 1/4\rHB 300\rVHF OFF\r\x03USERS 1\r");
+    f.core->modes().SetMode(CommMode::Cw);
+    EXPECT_EQ(f.station.overSignal, "(");
+    EXPECT_EQ(f.station.endSignal, "+");
+    EXPECT_EQ(f.take(), "\x03MORSE\r");
+}
+
+TEST(ModeSwitch, ModelsWithoutHfModesChangeModeButSendNothing)
+{
+    Fixture f("TNC2");
+    f.core->modes().SetMode(CommMode::Baudot);
+    EXPECT_EQ(f.station.commMode, CommMode::Baudot);
+    EXPECT_TRUE(f.take().isEmpty());
+    f.core->refreshStatusBar();
+    EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ModeString], "Baudot");
+}
+
+TEST(ModeSwitch, NoPortConfiguredSendsNothing)
+{
+    Fixture f;
+    f.station.settings.comPort = 0;
+    f.core->modes().SetMode(CommMode::PacketVhf);
+    EXPECT_TRUE(f.take().isEmpty());
+}
+
+TEST(ModeSwitch, ReadTheMailUpperCasesTheCallsAndShowsThem)
+{
+    Fixture f;
+    f.core->modes().readTheMail("n0bbs");
+    EXPECT_EQ(f.station.linkState, 20u);
+    EXPECT_EQ(f.take(), "\x03Monitor 0\rMBX N0BBS\r");
+    f.core->refreshStatusBar();
+    EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on N0BBS");
+}
+
+TEST(ModeSwitch, ModelChoiceByNameRemembersTheMode)
+{
+    Fixture f("XYZ");
+    EXPECT_EQ(f.station.tncModel, TncModel::TNC2);
+    EXPECT_EQ(f.station.settings.tncName, "TNC2");
+    f.station.commMode = CommMode::PacketHf;
+    f.station.settings.tncName = "KAM";
+    f.core->tnc().SetTncModel();
+    EXPECT_EQ(f.station.rememberedMode, CommMode::PacketHf);
+    f.core->tnc().SetTncModel(TncModel::KAM, true);
+    EXPECT_TRUE(f.station.settings.kamXl);
+    EXPECT_EQ(f.station.rememberedMode, CommMode::PacketHf) << "a menu choice does not remember";
+}
+
+TEST(ModeSwitch, LogModeNames)
+{
+    EXPECT_EQ(logModeName(12, 31), "PSK31");
+    EXPECT_EQ(logModeName(12, 63), "PSK63");
+    EXPECT_EQ(logModeName(12, 125), "PSK125");
+    EXPECT_EQ(logModeName(4), "AMTR");
+    EXPECT_EQ(logModeName(99), "XXXX");
+    EXPECT_EQ(startUpModeItem(5).mode, CommMode::AmtorStandby);
+    EXPECT_TRUE(startUpModeItem(7).pactorMonitor);
+    EXPECT_EQ(startUpModeItem(42).mode, CommMode::PacketVhf);
+}
+
+TEST(TncPreparation, StartAndExitByShutDownState)
+{
+    struct Row {
+        int state;
+        const char* start;
+        const char* exit;
+    };
+    for (const Row& r : {Row{2, "CFROM ALL\r", "CFROM NONE\r"}, Row{3, "CMSG OFF\r", "CMSG ON\r"},
+                         Row{5, "\x03MAIL OFF\r", "\x03MAIL ON\r"},
+                         Row{4, "\x03MAIL OFF\r\x03MON 0\r\x03MBX NO\r", "\x03MAIL ON\r\x03MON 0\r\x03MBX NO\r"}}) {
+        SCOPED_TRACE(r.state);
+        Fixture f;
+        f.station.settings.shutDownState = r.state;
+        f.core->preparation().prepareAtStartUp();
+        EXPECT_EQ(f.take(), r.start);
+        f.core->preparation().prepareAtExit();
+        EXPECT_EQ(f.take(), r.exit);
+    }
+    Fixture rtty;
+    rtty.station.settings.shutDownState = 2;
+    rtty.station.commMode = CommMode::Baudot;
+    rtty.core->preparation().prepareAtExit();
+    EXPECT_TRUE(rtty.take().isEmpty()) << "the exit preparation is for packet modes";
+
+    Fixture back;
+    back.station.commMode = CommMode::PacketHf;
+    back.core->tnc().SetTncModel(); // remembers Packet HF
+    back.station.settings.shutDownState = 0;
+    back.core->preparation().prepareAtExit();
+    EXPECT_TRUE(back.take().startsWith("\x03PACKET\r|0\r"));
+}
+
+TEST(TncPreparation, InitialisationSendsTheFileAndAMissingFileSendsNoLines)
+{
+    Fixture f("KAM");
+    f.core->preparation().InitialiseTnc();
+    EXPECT_EQ(f.take(), "\x03X\r\x03" "DAY 2612150805\r");
+    EXPECT_TRUE(f.prompter.shown.empty());
+
+    QFile init(f.dir.filePath(QStringLiteral("kam.INI")));
+    ASSERT_TRUE(init.open(QIODevice::WriteOnly));
+    init.write("MYCALL Q8DEM\n# comment\n\nRESET\x03\x01\nECHO OFF\n");
+    init.close();
+    QStringList warnings;
+    f.core->preparation().setHooks({{}, {}, {}, [&](const QString& w) { warnings << w; }});
+    f.core->preparation().InitialiseTnc();
+    EXPECT_EQ(f.take(), "\x03X\r\x03" "DAY 2612150805\rMYCALL Q8DEM\rECHO OFF\r");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("not TNC commands"));
+}
