@@ -127,3 +127,81 @@ TEST(MainWindow, FindSelectsHitsAndSaysWhenThereIsNoneLeft)
     f.form->findInReceive(QStringLiteral("w1aw"), false);
     EXPECT_EQ(f.prompter.texts(), QStringList{"\"w1aw\" not found"});
 }
+
+#include "tnc/gui/ModePages.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+
+TEST(MainWindow, ModesMenuSwitchesPagesStatusAndTnc)
+{
+    Fixture f;
+    f.station.settings.comPort = 1;
+    f.station.settings.terminalCrLfDelay = 0;
+    f.station.settings.tncName = "PK232";
+    f.form->SetTncModel();
+    f.link.open_ = true;
+    f.form->modeAction("Baudot")->trigger();
+    EXPECT_EQ(f.station.commMode, CommMode::Baudot);
+    EXPECT_TRUE(f.form->modeAction("Baudot")->isChecked());
+    EXPECT_EQ(f.form->modePages()->currentIndex(), ModePages::Baudot);
+    EXPECT_FALSE(f.form->modePages()->rttyPanel()->isHidden());
+    EXPECT_EQ(f.form->statusPanel(2)->text(), "Baudot");
+    EXPECT_EQ(f.form->toolButton("Disc")->text(), "RX >");
+    EXPECT_TRUE(f.form->toolButton("CW ID")->isVisible()) << "PK-232 in Baudot";
+    EXPECT_TRUE(f.link.written.startsWith("\x03" "BAUDOT\r"));
+
+    f.link.written.clear();
+    f.form->modeAction("Packet VHF")->trigger();
+    EXPECT_EQ(f.form->modePages()->currentIndex(), ModePages::Packet);
+    EXPECT_EQ(f.form->toolButton("Disc")->text(), "Disc");
+    EXPECT_TRUE(f.form->modePages()->rttyPanel()->isHidden());
+    EXPECT_TRUE(f.link.written.startsWith("\x03PACKET\r|A\r"));
+}
+
+TEST(MainWindow, ModelChoiceAdjustsMenusAndTheCwList)
+{
+    Fixture f;
+    f.form->SetTncModel(TncModel::TNC2);
+    EXPECT_FALSE(f.form->modeAction("Baudot")->isEnabled());
+    EXPECT_TRUE(f.form->modeAction("Packet HF")->isEnabled());
+    f.form->SetTncModel(TncModel::KAM, true);
+    EXPECT_EQ(f.station.settings.tncName, "KAM");
+    EXPECT_TRUE(f.form->modeAction("Baudot")->isEnabled());
+    EXPECT_TRUE(f.form->modeAction("GTOR")->isVisible());
+    EXPECT_FALSE(f.form->modeAction("Signal")->isVisible());
+    auto* list = f.form->findChild<QListWidget*>(QStringLiteral("ListBoxCW"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 8);
+}
+
+TEST(MainWindow, OpeningTheModesMenuOnAKamInRttyLeavesTheHfMode)
+{
+    Fixture f;
+    f.station.settings.comPort = 1;
+    f.station.settings.terminalCrLfDelay = 0;
+    f.form->SetTncModel(TncModel::KAM);
+    f.station.commMode = CommMode::Baudot;
+    f.link.open_ = true;
+    auto* menu = f.form->findChild<QMenu*>(QStringLiteral("Modes1"));
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(f.link.written, "\x03X\r");
+}
+
+TEST(MainWindow, EscapeReceivesAndEndHandsOver)
+{
+    Fixture f;
+    f.station.settings.terminalCrLfDelay = 0;
+    f.form->SetTncModel(TncModel::PK232);
+    f.link.open_ = true;
+    f.station.currentCall = "W1AW";
+    f.station.settings.myCallsign = "Q8DEM";
+    f.station.overSignal = " =>";
+    QTest::keyClick(f.form->transmitWindow(), Qt::Key_End);
+    EXPECT_EQ(f.link.written, " W1AW DE Q8DEM  Q8DEM =>\r");
+    f.link.written.clear();
+    QTest::keyClick(f.form->receiveWindow(), Qt::Key_Escape);
+    EXPECT_EQ(f.link.written, "\x03TC\r\x03" "D");
+}

@@ -7,11 +7,14 @@
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TransmitWindow.h"
+#include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
+#include "tnc/gui/ModePages.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,25 +28,25 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-QToolBar* makeToolBar(QWidget* parent, const char* name, const QStringList& captions)
+QToolBar* makeToolBar(QWidget* parent, const char* name, const QStringList& captions,
+                      QMap<QString, QAction*>& actions)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const QString& caption : captions) {
         if (caption.isEmpty()) {
             bar->addSeparator();
@@ -51,11 +54,23 @@ QToolBar* makeToolBar(QWidget* parent, const char* name, const QStringList& capt
         }
         QAction* a = bar->addAction(caption);
         a->setObjectName(QStringLiteral("ToolButton") + QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
-        // Each button comes alive when its feature is built.
+        // A button comes alive when its feature is built (wireToolbars).
         a->setEnabled(false);
+        actions.insert(QString(caption).remove(QLatin1Char('&')).trimmed(), a);
     }
     return bar;
 }
+
+struct ModelItem {
+    const char* caption;
+    TncModel model;
+    bool kamXl;
+};
+const ModelItem kModelItems[] = {
+    {"PK-232", TncModel::PK232, false}, {"PK-900", TncModel::PK900, false}, {"PK-88", TncModel::PK88, false},
+    {"KAM", TncModel::KAM, false},      {"KAM (XL)", TncModel::KAM, true},  {"KPC-3", TncModel::KPC3, false},
+    {"MFJ1278", TncModel::MFJ1278, false}, {"TNC2", TncModel::TNC2, false}, {"SoundCard", TncModel::Soundcard, false},
+};
 } // namespace
 
 TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget* parent)
@@ -67,11 +82,29 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     buildWindow();
     core_ = std::make_unique<TerminalCore>(station_, link, *receive_, *transmit_, this);
     transmit_->setKeyHandler([this](char k) { return core_->transmitter().keyTyped(k); });
+    transmit_->setSpecialKeyHandler([this](int key) { return specialKey(key); });
+    receive_->installEventFilter(this);
+    buildParameterGroup();
     connect(core_.get(), &TerminalCore::statusBarChanged, this, &TFormMain::applyStatusBar);
     connect(core_.get(), &TerminalCore::carrierChanged, this, [this](bool active) {
-        dcdIndicator_->setText(active ? QStringLiteral("DCD") : QString());
+        pages_->dcdIndicator()->setText(active ? QStringLiteral("DCD") : QString());
     });
+    KeyOperations::Hooks keyHooks;
+    keyHooks.txIndicatorChanged = [this] { refreshTxIndicator(); };
+    core_->keys().setHooks(keyHooks);
+    TncPreparation::Hooks prep;
+    prep.reselectModeMenu = [this] {
+        if (const ModeMenuItem* item = itemForMode(station_.commMode, station_.pactorMonitor))
+            SelectMode(*item);
+    };
+    prep.selectMode = [this](CommMode m) {
+        if (const ModeMenuItem* item = itemForMode(m, false))
+            SelectMode(*item);
+    };
+    prep.warn = [this](const QString& text) { station_.prompter.warning(text); };
+    core_->preparation().setHooks(prep);
     buildMenus();
+    wireToolbars();
 
     Lifecycle::Hooks hooks;
     hooks.clearStatusPanels = [this] {
@@ -88,6 +121,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     hooks.showShutdownForm = [this] { about_->showShutdownForm(); };
     hooks.portOpen = [this] { return core_->portOpen(); };
     hooks.detachReceive = [this] { core_->detachReceive(); };
+    hooks.prepareTncForExit = [this] { core_->preparation().prepareAtExit(); };
     hooks.writeConfiguration = [this] {
         if (services_.writeConfiguration)
             services_.writeConfiguration();
@@ -105,8 +139,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &TFormMain::Timer1Timer);
 
-    helpFile_ = QFileInfo(QCoreApplication::applicationFilePath()).path() + QLatin1Char('/')
-        + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".chm");
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    helpFile_ = exe.path() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".chm");
     refreshCaption();
 }
 
@@ -115,9 +149,9 @@ TFormMain::~TFormMain() = default;
 void TFormMain::buildWindow()
 {
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
+    central_ = new QVBoxLayout(central);
+    central_->setContentsMargins(2, 2, 2, 2);
+    central_->setSpacing(2);
 
     splitter_ = new QSplitter(Qt::Vertical, central);
     splitter_->setObjectName(QStringLiteral("Splitter1"));
@@ -128,63 +162,19 @@ void TFormMain::buildWindow()
     splitter_->setStretchFactor(0, 3);
     splitter_->setStretchFactor(1, 1);
     connect(splitter_, &QSplitter::splitterMoved, this, [this] { core_->receive().scrollToEnd(); });
-    layout->addWidget(splitter_, 1);
+    central_->addWidget(splitter_, 1);
 
-    layout->addWidget(makeToolBar(central, "ToolBar2",
-                                  {QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("Disc"), QString(),
-                                   QStringLiteral("Brag"), QStringLiteral("File1"), QStringLiteral("File2"),
-                                   QStringLiteral("File3"), QStringLiteral("Macros"), QStringLiteral("CW ID"),
-                                   QStringLiteral("Events")}));
-    layout->addWidget(makeToolBar(central, "ToolBar1",
-                                  {QStringLiteral("CTD"), QStringLiteral(" Lurk"), QStringLiteral("Log"),
-                                   QStringLiteral("Notes"), QStringLiteral("CardFile"), QStringLiteral("eQSLs"),
-                                   QStringLiteral("CQ"), QStringLiteral("&Auto CQ"), QStringLiteral("Sound")}));
-
-    auto* group = new QGroupBox(QStringLiteral("Primary Communications Mode parameters"), central);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    auto* groupLayout = new QHBoxLayout(group);
-
-    auto* callGroup = new QGroupBox(QStringLiteral("Callsign"), group);
-    callGroup->setObjectName(QStringLiteral("GroupBoxCallsign"));
-    auto* callLayout = new QHBoxLayout(callGroup);
-    callBox_ = new QComboBox(callGroup);
-    callBox_->setObjectName(QStringLiteral("ComboBoxcall"));
-    callBox_->setEditable(true);
-    callBox_->setMinimumWidth(120);
-    callLayout->addWidget(callBox_);
-    for (const char* caption : {">>", "RX", "DX", "?"}) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), callGroup);
-        b->setObjectName(QStringLiteral("CallButton") + QString::fromLatin1(caption));
-        b->setEnabled(false); // wired when the transmit path lands
-        b->setMaximumWidth(36);
-        callLayout->addWidget(b);
-    }
-    groupLayout->addWidget(callGroup);
-
-    panelRtty_ = new QWidget(group);
-    panelRtty_->setObjectName(QStringLiteral("PanelRTTY"));
-    panelRtty_->hide();
-    groupLayout->addWidget(panelRtty_);
-
-    notebook_ = new QStackedWidget(group);
-    notebook_->setObjectName(QStringLiteral("Notebook2"));
-    const char* const pages[] = {"Flags", "Packet", "Baudot", "Morse (CW)", "Amtor",
-                                 "Pactor", "SSB/FM", "Startup", "ASCII"};
-    for (const char* title : pages) {
-        auto* page = new QWidget(notebook_);
-        page->setObjectName(QString::fromLatin1(title));
-        page->setWindowTitle(QString::fromLatin1(title));
-        notebook_->addWidget(page);
-    }
-    // The Packet page carries the carrier-detect indicator.
-    auto* packetLayout = new QHBoxLayout(notebook_->widget(1));
-    dcdIndicator_ = new QLabel(notebook_->widget(1));
-    dcdIndicator_->setObjectName(QStringLiteral("DCD"));
-    packetLayout->addWidget(dcdIndicator_);
-    packetLayout->addStretch();
-    notebook_->setCurrentIndex(7);
-    groupLayout->addWidget(notebook_, 1);
-    layout->addWidget(group);
+    central_->addWidget(makeToolBar(central, "ToolBar2",
+                                    {QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("Disc"), QString(),
+                                     QStringLiteral("Brag"), QStringLiteral("File1"), QStringLiteral("File2"),
+                                     QStringLiteral("File3"), QStringLiteral("Macros"), QStringLiteral("CW ID"),
+                                     QStringLiteral("Events")},
+                                    toolActions_));
+    central_->addWidget(makeToolBar(central, "ToolBar1",
+                                    {QStringLiteral("CTD"), QStringLiteral(" Lurk"), QStringLiteral("Log"),
+                                     QStringLiteral("Notes"), QStringLiteral("CardFile"), QStringLiteral("eQSLs"),
+                                     QStringLiteral("CQ"), QStringLiteral("&Auto CQ"), QStringLiteral("Sound")},
+                                    toolActions_));
     setCentralWidget(central);
 
     auto* bar = new QStatusBar(this);
@@ -204,9 +194,49 @@ void TFormMain::buildWindow()
     setStatusBar(bar);
 
     about_ = new TFormAbout(this);
-    applyWindowLooks();
     transmit_->setFocus();
     resize(900, 700);
+}
+
+void TFormMain::buildParameterGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Primary Communications Mode parameters"), centralWidget());
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* groupLayout = new QHBoxLayout(group);
+
+    auto* callGroup = new QGroupBox(QStringLiteral("Callsign"), group);
+    callGroup->setObjectName(QStringLiteral("GroupBoxCallsign"));
+    auto* callLayout = new QHBoxLayout(callGroup);
+    callBox_ = new QComboBox(callGroup);
+    callBox_->setObjectName(QStringLiteral("ComboBoxcall"));
+    callBox_->setEditable(true);
+    callBox_->setMinimumWidth(120);
+    callLayout->addWidget(callBox_);
+    auto* announce = new QPushButton(QStringLiteral(">>"), callGroup);
+    announce->setObjectName(QStringLiteral("CallButton>>"));
+    connect(announce, &QPushButton::clicked, this, [this] { core_->keys().SendCallAnnounce(); });
+    auto* handOver = new QPushButton(QStringLiteral("RX"), callGroup);
+    handOver->setObjectName(QStringLiteral("CallButtonRX"));
+    connect(handOver, &QPushButton::clicked, this, [this] { core_->keys().HandOver(); });
+    for (QPushButton* b : {announce, handOver}) {
+        b->setMaximumWidth(36);
+        callLayout->addWidget(b);
+    }
+    for (const char* caption : {"DX", "?"}) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), callGroup);
+        b->setObjectName(QStringLiteral("CallButton") + QString::fromLatin1(caption));
+        b->setEnabled(false); // wired when the DX spots and help land
+        b->setMaximumWidth(36);
+        callLayout->addWidget(b);
+    }
+    groupLayout->addWidget(callGroup);
+
+    pages_ = new ModePages(station_, *core_, group);
+    connect(pages_, &ModePages::readTheMailRequested, this, &TFormMain::readTheMail);
+    groupLayout->addWidget(pages_->rttyPanel());
+    groupLayout->addWidget(pages_, 1);
+    central_->addWidget(group);
+    applyWindowLooks();
 }
 
 void TFormMain::buildMenus()
@@ -214,6 +244,8 @@ void TFormMain::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exitAction = file->addAction(QStringLiteral("E&xit"), this, &TFormMain::exitCommand);
     exitAction->setObjectName(QStringLiteral("Exit1"));
+
+    buildModesMenu();
 
     QMenu* terminal = menuBar()->addMenu(QStringLiteral("&Terminal"));
     wordWrap_ = terminal->addAction(QStringLiteral("&Wordwrap"));
@@ -243,6 +275,20 @@ void TFormMain::buildMenus()
         core_->transmitter().SendText(QApplication::clipboard()->text().toLatin1());
     });
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    terminal->addAction(QStringLiteral("TX F&lush"), this, [this] { core_->keys().Flush(FlushReason::Operator); });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("T&ools"));
+    if (services_.loadConfiguration) {
+        tools->addAction(QStringLiteral("Configure for another callsign"), this, [this] {
+            const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Configure as  ?"), station_.stationDir,
+                                                              QStringLiteral("Configuration Files - INI (*.INI *.ini)"));
+            if (name.isEmpty())
+                return;
+            services_.loadConfiguration(name);
+            refreshCaption();
+        });
+    }
+    buildInterfaceAndRadioMenus(tools);
 
     QMenu* externals = menuBar()->addMenu(QStringLiteral("E&xternals"));
     for (int i = 0; i < 3; ++i) {
@@ -283,12 +329,275 @@ void TFormMain::buildMenus()
     // Transmit window popup.
     transmit_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* txClear = new QAction(QStringLiteral("Clear &TX window"), transmit_);
-    connect(txClear, &QAction::triggered, transmit_, &QPlainTextEdit::clear);
+    connect(txClear, &QAction::triggered, this, [this] {
+        transmit_->clear();
+        core_->keys().Flush(FlushReason::Operator);
+    });
     auto* txCopy = new QAction(QStringLiteral("Copy to clipboard"), transmit_);
     connect(txCopy, &QAction::triggered, transmit_, &QPlainTextEdit::copy);
     auto* txPaste = new QAction(QStringLiteral("Paste from clipboard"), transmit_);
     connect(txPaste, &QAction::triggered, transmit_, &QPlainTextEdit::paste);
     transmit_->addActions({txClear, txCopy, txPaste});
+}
+
+void TFormMain::buildModesMenu()
+{
+    modesMenu_ = menuBar()->addMenu(QStringLiteral("&Modes"));
+    modesMenu_->setObjectName(QStringLiteral("Modes1"));
+    for (const ModeMenuItem& item : modeMenuItems()) {
+        QAction* a = modesMenu_->addAction(QString::fromLatin1(item.caption));
+        a->setCheckable(true);
+        a->setObjectName(QStringLiteral("Mode ") + QString::fromLatin1(item.caption));
+        const ModeMenuItem* it = &item;
+        connect(a, &QAction::triggered, this, [this, it] { SelectMode(*it); });
+        modeActions_.insert(QString::fromLatin1(item.caption), a);
+    }
+    modesMenu_->addSeparator();
+    for (int i = 0; i < 3; ++i) {
+        externalModes_[i] = modesMenu_->addAction(QString(), this, [this, i] { runExternalMode(i); });
+        externalModes_[i]->setVisible(false);
+    }
+    connect(modesMenu_, &QMenu::aboutToShow, this, &TFormMain::modesMenuOpening);
+}
+
+void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
+{
+    QMenu* select = tools->addMenu(QStringLiteral("Select TNC/Interface"));
+    auto* models = new QActionGroup(this);
+    for (const ModelItem& m : kModelItems) {
+        QAction* a = select->addAction(QString::fromLatin1(m.caption));
+        a->setCheckable(true);
+        models->addAction(a);
+        const ModelItem* item = &m;
+        connect(a, &QAction::triggered, this, [this, item] { SetTncModel(item->model, item->kamXl); });
+        modelActions_.insert(QString::fromLatin1(m.caption), a);
+    }
+
+    interfaceMenu_ = menuBar()->addMenu(QStringLiteral("&Interface"));
+    interfaceMenu_->addAction(QStringLiteral("Connect State [CS]"), this, [this] {
+        if (!core_->portOpen())
+            return;
+        core_->receive().setReceiveColour(station_.settings.colours.incomingText);
+        core_->tnc().run(core_->tnc().commands().connectState(core_->tnc().context()));
+    });
+    interfaceMenu_->addAction(QStringLiteral("Calls Heard [MH]"), this, [this] {
+        if (!core_->portOpen())
+            return;
+        core_->receive().setReceiveColour(station_.settings.colours.incomingText);
+        core_->tnc().run(core_->tnc().commands().callsHeard(core_->tnc().context()));
+    });
+    connectMailbox_ = interfaceMenu_->addAction(QStringLiteral("Connect to Mailbox"), this, [this] {
+        // The MFJ-1278 has a mailbox of its own; the packet connect to a BBS
+        // of other models comes with the automatic modes.
+        core_->tnc().run(TncScript().line("|A"));
+        mailboxOn_->trigger();
+        core_->tnc().run(TncScript().line("SYSOP"));
+    });
+    mailboxOn_ = interfaceMenu_->addAction(QStringLiteral("Mailbox ON"), this, [this] {
+        if (!core_->portOpen())
+            return;
+        core_->tnc().run(core_->tnc().commands().mailbox(core_->tnc().context(), true));
+        mailboxOn_->setChecked(true);
+        mailboxOff_->setChecked(false);
+    });
+    mailboxOff_ = interfaceMenu_->addAction(QStringLiteral("Mailbox OFF"), this, [this] {
+        if (!core_->portOpen())
+            return;
+        core_->tnc().run(core_->tnc().commands().mailbox(core_->tnc().context(), false));
+        mailboxOn_->setChecked(false);
+        mailboxOff_->setChecked(true);
+    });
+    mailboxOn_->setCheckable(true);
+    mailboxOff_->setCheckable(true);
+    interfaceMenu_->addAction(QStringLiteral("Initialise"), this, [this] { core_->preparation().InitialiseTnc(); });
+    interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
+        if (core_->portOpen())
+            core_->tnc().run(core_->tnc().commands().setDate(core_->tnc().context(), station_.clock.utcNow()));
+    });
+    connect(interfaceMenu_, &QMenu::aboutToShow, this, [this] {
+        const bool packet = IsPacketMode(station_.commMode);
+        for (QAction* a : interfaceMenu_->actions()) {
+            if (a->text() != QLatin1String("Initialise") && a->text() != QLatin1String("Set Date"))
+                a->setVisible(packet);
+        }
+        connectMailbox_->setVisible(packet && station_.tncModel == TncModel::MFJ1278);
+    });
+
+    QMenu* radio = menuBar()->addMenu(QStringLiteral("&Radio"));
+    radio->addAction(QStringLiteral("Receive Now"), this, [this] { core_->keys().Receive(); });
+    radio->addAction(QStringLiteral("Transmit"), this, [this] { core_->keys().Transmit(); });
+    radio->addAction(QStringLiteral("Receive >>"), this, [this] { core_->keys().Disconnect(); });
+    radio->addAction(QStringLiteral("CW ID"), this, [this] { core_->keys().CwIdentification(); });
+}
+
+void TFormMain::wireToolbars()
+{
+    auto wire = [this](const char* caption, std::function<void()> f) {
+        QAction* a = toolActions_.value(QString::fromLatin1(caption));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, std::move(f));
+    };
+    wire("TX", [this] { core_->keys().Transmit(); });
+    wire("RX", [this] { core_->keys().Receive(); });
+    wire("Disc", [this] { core_->keys().Disconnect(); });
+    wire("CW ID", [this] { core_->keys().CwIdentification(); });
+    toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
+    toolActions_.value(QStringLiteral("Disc"))->setToolTip(QStringLiteral("Disconnect from other station now"));
+}
+
+void TFormMain::refreshTxIndicator()
+{
+    toolActions_.value(QStringLiteral("TX"))->setChecked(station_.transmitting);
+}
+
+bool TFormMain::specialKey(int key)
+{
+    if (key == Qt::Key_Escape) {
+        core_->keys().Receive();
+        return true;
+    }
+    if (key == Qt::Key_End) {
+        core_->keys().HandOver();
+        return true;
+    }
+    return false;
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == receive_ && e->type() == QEvent::KeyPress)
+        return specialKey(static_cast<QKeyEvent*>(e)->key());
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TFormMain::SelectMode(const ModeMenuItem& item)
+{
+    for (QAction* a : modeActions_)
+        a->setChecked(false);
+    pages_->rttyPanel()->hide();
+    pages_->mconnected()->hide();
+    QAction* cwId = toolActions_.value(QStringLiteral("CW ID"));
+    cwId->setVisible(false);
+    modeActions_.value(QString::fromLatin1(item.caption))->setChecked(true);
+    station_.pactorMonitor = item.pactorMonitor;
+
+    if (item.mode == CommMode::Psk) {
+        core_->keys().Receive();
+        cwId->setVisible(true);
+        pages_->setCurrentIndex(ModePages::Flags);
+        core_->modes().SetMode(CommMode::Psk);
+    } else {
+        pages_->setCurrentIndex(item.page);
+        const CommMode m = item.mode;
+        if (m == CommMode::Baudot || m == CommMode::Ascii)
+            pages_->rttyPanel()->show();
+        const bool pk = station_.tncModel == TncModel::PK232 || station_.tncModel == TncModel::PK900;
+        if (pk && (m == CommMode::Baudot || m == CommMode::Ascii || m == CommMode::AmtorMonitor
+                   || m == CommMode::AmtorStandby || m == CommMode::Pactor))
+            cwId->setVisible(true);
+        core_->modes().SetMode(m);
+        if (m == CommMode::Cw)
+            pages_->sendCwSpeed();
+    }
+
+    core_->refreshStatusBar();
+    core_->receive().setReceiveColour(station_.settings.colours.incomingText);
+    QAction* disc = toolActions_.value(QStringLiteral("Disc"));
+    if (IsPacketMode(station_.commMode)) {
+        disc->setText(QStringLiteral("Disc"));
+        disc->setToolTip(QStringLiteral("Disconnect from other station now"));
+        pages_->mconnected()->setVisible(station_.tncModel != TncModel::Soundcard);
+        pages_->setCurrentIndex(ModePages::Packet);
+    } else {
+        disc->setText(QStringLiteral("RX >"));
+        disc->setToolTip(QStringLiteral("RX after sending rest of text"));
+    }
+}
+
+void TFormMain::modesMenuOpening()
+{
+    const bool soundcard = station_.tncModel == TncModel::Soundcard;
+    modeActions_.value(QStringLiteral("PSK"))->setEnabled(soundcard);
+    for (int i = 0; i < 3; ++i) {
+        const QString caption = station_.settings.modeMenu[i].trimmed();
+        externalModes_[i]->setText(caption);
+        externalModes_[i]->setVisible(!caption.isEmpty());
+    }
+    const CommMode m = station_.commMode;
+    const QByteArray ctrlC(1, 3);
+    if (station_.tncModel == TncModel::KAM && !IsPacketMode(m) && m != CommMode::Psk) {
+        core_->transmitter().SendLine(ctrlC + "X");
+    } else if (station_.tncModel == TncModel::MFJ1278) {
+        if (m == CommMode::AmtorMonitor || m == CommMode::AmtorStandby) {
+            core_->transmitter().SendLine(ctrlC);
+        } else if (m == CommMode::Pactor) {
+            core_->transmitter().SendLine(ctrlC);
+            core_->transmitter().SendLine("EXIT");
+        } else if (m == CommMode::Navtex) {
+            core_->transmitter().SendLine("NAVTEX OFF");
+            core_->transmitter().SendLine(ctrlC);
+        }
+    }
+}
+
+void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
+{
+    const bool wasSoundcard = station_.tncModel == TncModel::Soundcard;
+    for (QAction* a : modeActions_)
+        a->setEnabled(true);
+    modeActions_.value(QStringLiteral("GTOR"))->setVisible(false);
+    modeActions_.value(QStringLiteral("Signal"))->setVisible(true);
+    toolActions_.value(QStringLiteral("Disc"))->setVisible(true);
+    pages_->mconnected()->setVisible(true);
+    (void)wasSoundcard; // the PSK engine is shut down here once it exists
+
+    core_->tnc().SetTncModel(chosen, kamXl);
+    const TncModel m = station_.tncModel;
+    for (const ModelItem& item : kModelItems) {
+        QAction* a = modelActions_.value(QString::fromLatin1(item.caption));
+        a->setChecked(item.model == m && (m != TncModel::KAM || item.kamXl == station_.settings.kamXl));
+    }
+    const char* const hfItems[] = {"Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
+                                   "Pactor Standby", "Pactor Monitor", "Navtex", "Signal"};
+    switch (m) {
+    case TncModel::KAM:
+        modeActions_.value(QStringLiteral("GTOR"))->setVisible(true);
+        modeActions_.value(QStringLiteral("Signal"))->setVisible(false);
+        break;
+    case TncModel::MFJ1278:
+        toolActions_.value(QStringLiteral("Disc"))->setVisible(false);
+        toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
+        break;
+    case TncModel::TNC2:
+    case TncModel::KPC3:
+        for (const char* c : hfItems)
+            modeActions_.value(QString::fromLatin1(c))->setEnabled(false);
+        break;
+    case TncModel::Soundcard:
+        for (const char* c : hfItems)
+            modeActions_.value(QString::fromLatin1(c))->setEnabled(false);
+        modeActions_.value(QStringLiteral("Packet HF"))->setEnabled(false);
+        modeActions_.value(QStringLiteral("Packet VHF"))->setEnabled(false);
+        pages_->mconnected()->hide();
+        toolActions_.value(QStringLiteral("Disc"))->setVisible(false);
+        core_->closeTncPort();
+        break;
+    default:
+        break;
+    }
+    pages_->modelChanged();
+}
+
+void TFormMain::readTheMail()
+{
+    const std::optional<QString> calls =
+        station_.prompter.input(QStringLiteral("Read the Mail"), QStringLiteral("From Which Call(s)"), QString());
+    if (!calls) {
+        pages_->showChannelMode(station_.packetChannelMode);
+        return;
+    }
+    core_->modes().readTheMail(calls->toUpper().toLatin1());
+    core_->refreshStatusBar();
 }
 
 void TFormMain::applyWindowLooks()
@@ -352,19 +661,31 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::startUp()
 {
-    // About window, or (once built) the quick configuration on a first run.
+    // 3: the about window (the quick configuration comes with the settings dialogs).
     refreshCaption();
     applyWindowLooks();
     if (!station_.settings.myCallsign.trimmed().isEmpty() && station_.settings.myCallsign != "Q8AAA")
         about_->show();
 
+    // 4: preparation.
     core_->responseWatch().clear();
     QDir::setCurrent(station_.stationDir);
     const WorkingDirectories dirs = createWorkingDirectories(station_.stationDir);
     if (!dirs.failed.isEmpty())
         station_.prompter.warning(QStringLiteral("Creating ") + dirs.failed.join(QStringLiteral(", ")));
+    SetTncModel();
+    station_.rttySpeed = station_.settings.defaultRttyBaudRate;
+    station_.asciiSpeed = station_.settings.defaultAsciiBaudRate;
+    station_.packetChannelMode = station_.settings.tncStartUpPacketChannelMode;
+    SelectMode(startUpModeItem(station_.settings.tncStartUpMode));
+    pages_->setValuesQuietly();
     core_->OpenTncPort();
+
+    // 5 and 6.
     refreshCaption();
+    if (station_.tncModel == TncModel::MFJ1278)
+        toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
+    core_->preparation().prepareAtStartUp();
     core_->refreshStatusBar();
 }
 
@@ -455,6 +776,15 @@ void TFormMain::setHelpType(const QString& type)
     helpFile_ = exe.path() + QLatin1Char('/') + exe.completeBaseName() + QLatin1Char('.') + type;
     if (!QFileInfo::exists(helpFile_))
         station_.prompter.warning(QStringLiteral("Warning ") + helpFile_ + QStringLiteral(" does not exist"));
+}
+
+void TFormMain::runExternalMode(int index)
+{
+    if (const ModeMenuItem* usb = itemForMode(CommMode::Usb, false))
+        SelectMode(*usb);
+    const QString message = startExternalProgram(station_.settings.modeMenuPath[index]);
+    if (!message.isEmpty())
+        station_.prompter.warning(message);
 }
 
 void TFormMain::runExternal(int index)

@@ -2,12 +2,15 @@
 #include "core/FindInText.h"
 #include "core/Lifecycle.h"
 #include "core/StatusBarTexts.h"
+#include "tnc/ModeSwitch.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct Station;
 class TncLink;
@@ -15,15 +18,13 @@ class TerminalCore;
 class ReceiveWindow;
 class TransmitWindow;
 class TFormAbout;
+class ModePages;
 class QLabel;
 class QSplitter;
 class QComboBox;
-class QStackedWidget;
-class QGroupBox;
-class QToolBar;
-class QFindDialogLike;
 class QAction;
 class QMenu;
+class QVBoxLayout;
 
 // The station's main window: receive and transmit windows, call group,
 // mode pages, toolbars and status bar. It owns the life cycle of the program.
@@ -34,6 +35,8 @@ public:
         std::function<void()> readConfiguration; // fills station.settings
         std::function<void()> writeConfiguration;
         std::function<void()> terminate;         // ends the program
+        // Tools > Configure for another callsign: re-reads from that file.
+        std::function<void(const QString& path)> loadConfiguration;
     };
 
     TFormMain(Station& station, TncLink& link, Services services, QWidget* parent = nullptr);
@@ -43,22 +46,34 @@ public:
     Lifecycle& lifecycle() { return *lifecycle_; }
     ReceiveWindow* receiveWindow() const { return receive_; }
     TransmitWindow* transmitWindow() const { return transmit_; }
+    ModePages* modePages() const { return pages_; }
     QTimer& timer() { return timer1_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
+    QAction* modeAction(const char* caption) const { return modeActions_.value(QString::fromLatin1(caption)); }
+    QAction* toolButton(const char* caption) const { return toolActions_.value(QString::fromLatin1(caption)); }
 
     // Exit: asks "Are you sure ?", then shuts down.
     void exitCommand();
     void refreshCaption();
     // Find in the receive window; shows the not-found message.
     void findInReceive(const QString& text, bool matchCase);
+    // SelectMode: the full switch through a Modes menu item.
+    void SelectMode(const ModeMenuItem& item);
+    // SetTncModel with the menus: a chosen item, or by TncName when none.
+    void SetTncModel(std::optional<TncModel> chosen = std::nullopt, bool kamXl = false);
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildWindow();
+    void buildParameterGroup();
     void buildMenus();
+    void buildModesMenu();
+    void buildInterfaceAndRadioMenus(QMenu* tools);
+    void wireToolbars();
     void startUp();
     void Timer1Timer();
     void applyStatusBar(const StatusBarTexts& texts);
@@ -69,23 +84,36 @@ private:
     void showFindDialog();
     void setHelpType(const QString& type);
     void runExternal(int index);
+    void runExternalMode(int index);
+    void modesMenuOpening();
+    void readTheMail();
+    void refreshTxIndicator();
+    bool specialKey(int key);
 
     Station& station_;
     Services services_;
     std::unique_ptr<TerminalCore> core_;
     std::unique_ptr<Lifecycle> lifecycle_;
     QTimer timer1_;
+    QVBoxLayout* central_ = nullptr;
     ReceiveWindow* receive_ = nullptr;
     TransmitWindow* transmit_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QComboBox* callBox_ = nullptr;
-    QStackedWidget* notebook_ = nullptr;
-    QWidget* panelRtty_ = nullptr;
-    QLabel* dcdIndicator_ = nullptr;
+    ModePages* pages_ = nullptr;
     QLabel* conIndicator_ = nullptr;
     TFormAbout* about_ = nullptr;
     std::array<QLabel*, StatusBarTexts::PanelCount> panels_{};
     std::array<QAction*, 3> externals_{};
+    std::array<QAction*, 3> externalModes_{};
+    QMap<QString, QAction*> modeActions_;
+    QMap<QString, QAction*> modelActions_;
+    QMap<QString, QAction*> toolActions_;
+    QMenu* modesMenu_ = nullptr;
+    QMenu* interfaceMenu_ = nullptr;
+    QAction* mailboxOn_ = nullptr;
+    QAction* mailboxOff_ = nullptr;
+    QAction* connectMailbox_ = nullptr;
     QAction* helpHlp_ = nullptr;
     QAction* helpChm_ = nullptr;
     QAction* wordWrap_ = nullptr;

@@ -32,6 +32,8 @@ void TransmitWindow::newLine()
 
 void TransmitWindow::keyPressEvent(QKeyEvent* e)
 {
+    if (specialKeys_ && specialKeys_(e->key()))
+        return;
     QByteArray keys;
     switch (e->key()) {
     case Qt::Key_Return:

@@ -13,6 +13,8 @@ public:
 
     // Called for every typed character; returns what the window shows.
     void setKeyHandler(std::function<char(char)> handler) { keyHandler_ = std::move(handler); }
+    // Keys with a meaning of their own (Esc, End); true when handled.
+    void setSpecialKeyHandler(std::function<bool(int)> handler) { specialKeys_ = std::move(handler); }
 
     void appendToLastLine(const QByteArray& text) override;
     void newLine() override;
@@ -22,4 +24,5 @@ protected:
 
 private:
     std::function<char(char)> keyHandler_;
+    std::function<bool(int)> specialKeys_;
 };
