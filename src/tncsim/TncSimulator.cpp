@@ -56,6 +56,27 @@ void TncSimulator::input(const QByteArray& bytes)
     }
 }
 
+namespace {
+// The command words the station sends to the seven models.
+const char* const kVocabulary[] = {
+    "PACKET", "HB", "PACLEN", "MAXF", "MAXFRAME", "VHF", "HF", "BAUDOT", "RTTY", "RB", "AB", "ASC", "WI",
+    "SH", "RXR", "TXR", "INV", "FS", "RXI", "TXI", "RI", "TI", "USOS", "UNSH", "ALIST", "LAMTOR", "AMTOR",
+    "LISTEN", "PTLIST", "PTLISTEN", "PACTOR", "PTC", "PTS", "MORSE", "CW", "MSP", "ASCII", "SIGNAL", "NAVTEX",
+    "MODE", "MON", "MONITOR", "MCOM", "MB", "MA", "MBX", "MAIL", "MAILBOX", "MCON", "USERS", "BEACON",
+    "MYMAIL", "MYPBBS", "CFROM", "CMSG", "BUDLIST", "BUDCALLS", "LCALLS", "DAY", "DAYTIME", "TC", "R", "X",
+    "FEC", "ARQ", "GTOR", "ACHANGE", "CHANGE", "CS", "CST", "ST", "MH", "L", "N", "OP", "AUTOTRACK", "RADIO",
+    "EXIT", "QRT", "SYSOP", "ECHO", "MYCALL", "MY", "M", "BTEXT", "UNPROTO", "UNP", "CONVERS", "CONV", "K",
+    "T", "TRANS", "D", "DISCONNECT", "C", "CONNECT", "VERSION", "VER", "RESTART", "XFLOW", "AUTOLF"};
+
+bool known(const QByteArray& verb)
+{
+    for (const char* w : kVocabulary)
+        if (verb == w)
+            return true;
+    return false;
+}
+} // namespace
+
 void TncSimulator::runCommand(const QByteArray& line)
 {
     send("\r\n");
@@ -63,31 +84,56 @@ void TncSimulator::runCommand(const QByteArray& line)
         send("cmd:");
         return;
     }
+    // Port and stream selections: "|A", "~A", "~1A".
+    if (line.startsWith('|') || line.startsWith('~')) {
+        settings_["PORT"] = line;
+        send("cmd:");
+        return;
+    }
     const QList<QByteArray> words = line.split(' ');
     const QByteArray verb = words.first().toUpper();
     const QByteArray rest = line.mid(words.first().size()).trimmed();
 
-    if (verb == "K" || verb == "CONV" || verb == "CONVERSE" || verb == "T" || verb == "TRANS") {
+    if (verb == "K" || verb == "CONV" || verb == "CONVERS" || verb == "T" || verb == "TRANS") {
         command_ = false;
         return;
     }
-    if (verb == "MYCALL" || verb == "MY" || verb == "ECHO" || verb == "DAY" || verb == "DAYTIME"
-        || verb == "MONITOR" || verb == "M" || verb == "HBAUD" || verb == "PACLEN" || verb == "MAXFRAME"
-        || verb == "CFROM" || verb == "CMSG" || verb == "USERS" || verb == "BTEXT" || verb == "UNPROTO") {
-        const QByteArray key = verb == "MY" ? QByteArray("MYCALL") : verb == "M" ? QByteArray("MONITOR") : verb;
-        if (rest.isEmpty()) {
-            send(key + " " + setting(key) + "\r\ncmd:");
-        } else {
-            if (key == "ECHO")
-                echo_ = rest.toUpper() != "OFF";
-            settings_[key] = rest.toUpper();
-            send("cmd:");
-        }
+    if ((verb == "C" || verb == "CONNECT") && !rest.isEmpty()) {
+        const QByteArray call = rest.split(' ').first().toUpper();
+        command_ = false;
+        connectedTo_ = call;
+        send("*** CONNECTED to " + call + "\r\n");
+        send("Welcome to " + call + ", a simulated station. Type text; it comes back.\r\n");
+        return;
+    }
+    if (verb == "D" || verb == "DISCONNECT") {
+        if (!connectedTo_.isEmpty())
+            send("*** DISCONNECTED\r\n");
+        connectedTo_.clear();
+        send("cmd:");
         return;
     }
     if (verb == "VERSION" || verb == "VER") {
         send("Halvix simulated " + model_ + " TNC\r\ncmd:");
         return;
     }
-    send("?EH\r\ncmd:");
+    if (!known(verb)) {
+        send("?EH\r\ncmd:");
+        return;
+    }
+    const QByteArray key = verb == "MY" ? QByteArray("MYCALL") : verb == "M" ? QByteArray("MONITOR") : verb;
+    if (rest.isEmpty() && (key == "MYCALL" || key == "ECHO" || key == "MONITOR" || key == "HB" || key == "USERS")) {
+        send(key + " " + setting(key) + "\r\ncmd:");
+        return;
+    }
+    if (key == "ECHO")
+        echo_ = rest.toUpper() != "OFF";
+    if (!rest.isEmpty())
+        settings_[key] = rest.toUpper();
+    if (key == "MH")
+        send("W1AW      15-Dec-26 07:58:10\r\nN0CALL*   15-Dec-26 07:40:02\r\n");
+    if (key == "CS" || key == "CST" || key == "ST")
+        send(connectedTo_.isEmpty() ? QByteArray("Link state is: DISCONNECTED\r\n")
+                                    : "Link state is: CONNECTED to " + connectedTo_ + "\r\n");
+    send("cmd:");
 }

@@ -4,8 +4,10 @@
 #include <map>
 
 // The behaviour of the simulated TNC, independent of the pseudo-terminal.
-// Converse mode echoes what is typed; Ctrl-C goes to the "cmd:" prompt;
-// a small set of commands is answered.
+// Converse mode echoes what is typed; Ctrl-C goes to the "cmd:" prompt. The
+// command words of all seven models are accepted (mode entries, packet
+// settings, port selections); a connect request is answered at once with a
+// connect report and a greeting, a disconnect with its report.
 class TncSimulator {
 public:
     using Output = std::function<void(const QByteArray&)>;
@@ -32,4 +34,5 @@ private:
     bool echo_ = true;
     QByteArray commandLine_;
     std::map<QByteArray, QByteArray> settings_;
+    QByteArray connectedTo_;
 };

@@ -28,3 +28,19 @@ TEST(TncSimulator, EchoesInConverseAndAnswersAtTheCommandPrompt)
     sim.airLine("*** CONNECTED to K1ABC");
     EXPECT_EQ(out, "K\r\n*** CONNECTED to K1ABC\r\n");
 }
+
+TEST(TncSimulator, TakesEveryModelsCommandsAndAnswersConnects)
+{
+    TncSimulator sim("KAM");
+    QByteArray out;
+    sim.setOutput([&](const QByteArray& b) { out += b; });
+    sim.input("\x03X\r|A\rHB 300/1200\rMONITOR ON/ON\r~1A\r");
+    EXPECT_FALSE(out.contains("?EH")) << out.constData();
+    out.clear();
+    sim.input("C W1AW\r");
+    EXPECT_TRUE(out.contains("*** CONNECTED to W1AW\r\n"));
+    EXPECT_FALSE(sim.inCommandMode());
+    out.clear();
+    sim.input("\x03" "D\r");
+    EXPECT_TRUE(out.contains("*** DISCONNECTED\r\n"));
+}
