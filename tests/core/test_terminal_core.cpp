@@ -9,6 +9,7 @@
 #include "tncsim/PtyEndpoint.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,4 +149,23 @@ TEST(TerminalCorePty, AMissingDeviceGivesTheOpeningWarningAndRunsOffLine)
     EXPECT_EQ(prompter.texts(), QStringList{"Warning, Error opening Serial Port to KAM"});
     core.transmitter().SendLine("nothing");
     EXPECT_EQ(tx.echoed, "nothing\n");
+}
+
+TEST(TerminalCorePty, TheCrDelayHoldsBackTheNextLineNotTheEventLoop)
+{
+    PtyFixture f;
+    f.station.settings.terminalCrLfDelay = 2000;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer t;
+    t.start();
+    f.core->transmitter().SendLine("ONE");
+    const qint64 firstDone = t.elapsed();
+    EXPECT_EQ(f.tnc.readAvailable(), "ONE\r") << "the line goes out before the wait";
+    EXPECT_GE(firstDone, 1900);
+    EXPECT_GE(ticks, 10) << "timers keep running during the wait";
+    f.core->transmitter().keyTyped('x');
+    EXPECT_EQ(f.tncReads(1), "x");
 }
