@@ -1,0 +1,99 @@
+#include "media/EventSounds.h"
+
+#include "platform/Prompter.h"
+#include "platform/StationDir.h"
+
+#include <QFileInfo>
+
+const std::array<SoundEvent, kSoundEventCount> kSoundEvents = {{
+    {"Connected", "On Connected", "sounds\\connected.mp3"},
+    {"Disconnected", "On Disconnected", "sounds\\disconnected.mp3"},
+    {"Busy", "On Busy", "sounds\\busy.mp3"},
+    {"QTC", "On QTC", "sounds\\qtc.mp3"},
+    {"Digi detected", "On Digi Detected", "sounds\\digipeat.mp3"},
+    {"Sarex detected", "On Sarex", "sounds\\sarex.mp3"},
+    {"Page", "On Page", "sounds\\page.mp3"},
+    {"DX Alert", "On DX Alert", "sounds\\dx.mp3"},
+    {"Dupe", "On Dupe", "sounds\\dupe.mp3"},
+    {"File sent", "On Send File Completion", "sounds\\filesent.mp3"},
+    {"Start up", "On Start Up", "sounds\\hal-vix.mp3"},
+    {"Event", "On Event Alarm", "sounds\\ding.mp3"},
+    {"Alert Call heard", "On Alert Call", "sounds\\alert.mp3"},
+    {"DX QSL", "On DX Already QSL'ed", "sounds\\dxqsl.mp3"},
+    {"DX Worked", "On DX Worked", "sounds\\worked.mp3"},
+    {"DX New", "On DX New Country", "sounds\\newone.mp3"},
+    {"PBBS Zapp Completed", "On BBS Zapp Complete", "sounds\\bbszappcomplete.mp3"},
+    {"Zapp", "On Zapp", "sounds\\bbszapp.mp3"},
+    {"CQ reply", "On Reply to CQ", "sounds\\replycq.mp3"},
+    {"Voice CQ", "Voice CQ", "sounds\\cq.mp3"},
+    {"Voice File 1", "Voice File 1", "sounds\\q5bbb.mp3"},
+    {"Voice File 2", "Voice File 2", "sounds\\qsltnx.mp3"},
+    {"Voice File 3", "Voice File 3", "sounds\\qsl5930.mp3"},
+    {"Voice File 4", "Voice File 4", "sounds\\cqcontest.mp3"},
+    {"APRS Specific Call", "On APRS Specific Call", "sounds\\aprs.mp3"},
+    {"Log in Contest", "", "c:\\Windows\\Media\\Ding.wav"},
+    {"Alarm Call", "On Alarm Call", ""},
+}};
+
+EventSounds::EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir)
+    : active_(active)
+    , prompter_(prompter)
+    , player_(player)
+    , baseDir_(std::move(baseDir))
+{
+    resetTable();
+    connect(&player_, &SoundPlayer::failed, this, &EventSounds::playerFailed);
+}
+
+void EventSounds::resetTable()
+{
+    for (int i = 0; i < kSoundEventCount; ++i)
+        table_[i] = QString::fromLatin1(kSoundEvents[i].defaultFile);
+}
+
+QString EventSounds::resolve(const QString& name) const
+{
+    return resolveStationFile(baseDir_, name);
+}
+
+void EventSounds::PlayEventSound(int index)
+{
+    if (!active_ || index < 0 || index >= kSoundEventCount)
+        return;
+    PlaySoundFile(table_[index]);
+}
+
+void EventSounds::PlaySoundFile(const QString& name)
+{
+    if (!active_ || name.trimmed().isEmpty())
+        return;
+    const QString path = resolve(name.trimmed());
+    if (!QFileInfo(path).isFile())
+        return; // a missing file is skipped without a word
+    player_.play(path);
+}
+
+void EventSounds::PlaySoundOrWarn(const QString& name)
+{
+    if (!active_) {
+        prompter_.error(QStringLiteral("Sounds are Inhibited"));
+        return;
+    }
+    PlaySoundFile(name);
+}
+
+void EventSounds::ToggleSounds()
+{
+    active_ = !active_;
+    Q_EMIT stateChanged(active_);
+}
+
+void EventSounds::playerFailed()
+{
+    // Later events stay silent until the operator turns sounds on again.
+    const bool wasActive = active_;
+    active_ = false;
+    Q_EMIT stateChanged(false);
+    if (wasActive)
+        prompter_.error(QStringLiteral("There is a problem with the sound card"));
+}
