@@ -1,12 +1,42 @@
 #include "auto/LineDispatcher.h"
 
+#include "auto/WatchedCalls.h"
+#include "core/Callsigns.h"
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
+#include "core/Transmitter.h"
+#include "media/EventSounds.h"
+#include "tnc/PacketConnect.h"
 
-LineDispatcher::LineDispatcher(Station& station, ReceivePipeline& receive)
+namespace {
+const QByteArray kConnected = "*** CONNECTED to ";
+const QByteArray kStarDisconnected = "*** DISCONNECTED";
+} // namespace
+
+LineDispatcher::LineDispatcher(Station& station, ReceivePipeline& receive, Transmitter& transmitter,
+                               PacketConnect& connect, WatchedCalls& watched)
     : station_(station)
     , receive_(receive)
+    , transmitter_(transmitter)
+    , connect_(connect)
+    , watched_(watched)
 {
+}
+
+void LineDispatcher::play(int index)
+{
+    if (hooks_.playSound)
+        hooks_.playSound(index);
+}
+
+bool LineDispatcher::carrierActive() const
+{
+    // A port that cannot report its modem lines (a pseudo-terminal) counts
+    // as carrier present, or no connect would ever be seen there.
+    if (!hooks_.carrierDetect)
+        return true;
+    const std::optional<bool> dcd = hooks_.carrierDetect();
+    return !dcd.has_value() || *dcd;
 }
 
 void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
@@ -14,4 +44,245 @@ void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
     lastLine_ = line;
     if (line.contains("***"))
         receive_.colourLastLine(station_.settings.colours.emphasis);
+    if (hooks_.capture)
+        hooks_.capture(line);
+    if (hooks_.lurk)
+        hooks_.lurk(line);
+    if (station_.settings.dxCheck && !station_.bbsZappRunning && hooks_.dxSpot)
+        hooks_.dxSpot(line);
+    if (hooks_.elmer)
+        hooks_.elmer(line);
+    if (station_.linkState != 25 && hooks_.storeMessage)
+        hooks_.storeMessage(line);
+
+    // A monitored frame is another station's text: it never counts as our
+    // TNC's own connect, disconnect or busy report. The text of a frame
+    // whose header stood alone on the line before is monitored too.
+    const bool header = Callsigns::IsHeaderLine(line, station_.tncModel);
+    const bool monitored = header || previousWasBareHeader_;
+    previousWasBareHeader_ = header && line.trimmed().endsWith(':');
+
+    if (IsPacketMode(station_.commMode))
+        packetAnalysers(line, monitored);
+    else
+        keyboardAnalysers(line);
+    receive_.scrollToEnd();
+}
+
+void LineDispatcher::packetAnalysers(const QByteArray& line, bool monitored)
+{
+    const unsigned state = station_.linkState;
+    if ((state == 31 || state == 33 || state == 34) && hooks_.pictureChecks)
+        hooks_.pictureChecks(line);
+    switch (state) {
+    case 0:
+        colourHeaderLine(line);
+        alertCall(line);
+        if (!monitored)
+            connectDetection(line);
+        if (station_.settings.aprsActive && hooks_.aprs)
+            hooks_.aprs(line);
+        break;
+    case 1:
+        if (!monitored)
+            disconnectDetection(line, "*** DISCONNECTED");
+        if (station_.linkState == 1 && station_.clusterZappState >= 35 && station_.clusterZappState <= 37)
+            clusterZapp(line);
+        break;
+    case 2:
+        colourHeaderLine(line);
+        if (monitored)
+            break;
+        if (connectDetection(line))
+            break;
+        if (disconnectDetection(line, "*** DISCONNECTED"))
+            break;
+        busyDetection(line);
+        break;
+    case 3:
+        if (!monitored)
+            disconnectDetection(line, "DISCONNECTED");
+        break;
+    default:
+        break;
+    }
+}
+
+void LineDispatcher::keyboardAnalysers(const QByteArray& line)
+{
+    const bool pactor = station_.commMode == CommMode::Pactor;
+    const bool smart = station_.settings.smartMonitoring;
+    const ColourValue plain = station_.settings.colours.incomingText;
+    switch (station_.linkState) {
+    case 0:
+        if (pactor && connectDetection(line))
+            break;
+        if (smart) {
+            for (const char* p : {"CQ DE ", "CQ DX DE ", "TEST DE "})
+                if (smartCapture(line, p))
+                    break;
+        }
+        break;
+    case 10:
+        if (!station_.endSignal.isEmpty() && line.contains(station_.endSignal)) {
+            station_.linkState = 11;
+            receive_.colourLastLine(plain);
+        }
+        break;
+    case 11:
+        if (pactor && connectDetection(line))
+            break;
+        if (smart && smartCapture(line, station_.settings.myCallsign + " DE ")) {
+            play(SoundCqReply);
+            station_.linkState = 0;
+        }
+        break;
+    case 12:
+        if ((!station_.settings.myCallsign.isEmpty() && line.contains(station_.settings.myCallsign))
+            || line.contains("ZCZC"))
+            station_.linkState = 13;
+        break;
+    case 13:
+        if (line.contains("NNNN")) {
+            station_.linkState = 12;
+            receive_.colourLastLine(plain);
+        }
+        break;
+    case 22:
+        if (!station_.overSignal.isEmpty() && line.contains(station_.overSignal)) {
+            station_.linkState = 0;
+            receive_.colourLastLine(plain);
+            connectDetection(line);
+        }
+        break;
+    case 28:
+        if (!station_.endSignal.isEmpty() && line.contains(station_.endSignal)) {
+            station_.linkState = 0;
+            receive_.colourLastLine(plain);
+        }
+        break;
+    default:
+        break;
+    }
+    if (hooks_.pictureChecks)
+        hooks_.pictureChecks(line);
+}
+
+void LineDispatcher::colourHeaderLine(const QByteArray& line)
+{
+    const Settings& s = station_.settings;
+    if (!Callsigns::IsHeaderLine(line, station_.tncModel)) {
+        station_.lastLineWasHeader = false;
+        receive_.setReceiveColour(s.colours.incomingText);
+        return;
+    }
+    station_.lastHeader = line.left(82);
+    station_.lastLineWasHeader = true;
+    const bool hf = Callsigns::isHfHeader(line, station_.tncModel, station_.commMode);
+    receive_.colourLastLine(hf ? s.colours.hfPacketHeader : s.colours.vhfPacketHeader);
+    receive_.setReceiveColour(s.colours.incomingText);
+}
+
+void LineDispatcher::alertCall(const QByteArray& line)
+{
+    if (watched_.alertHeardIn(line)) {
+        play(SoundAlertCall);
+        if (hooks_.watchedCallsChanged)
+            hooks_.watchedCallsChanged();
+    }
+}
+
+bool LineDispatcher::connectDetection(const QByteArray& line)
+{
+    const qsizetype at = line.indexOf(kConnected);
+    if (at < 0)
+        return false;
+    if (station_.settings.useTncDcdStatus && !carrierActive())
+        return false;
+    const QByteArray call = Callsigns::CleanCapturedCall(line.mid(at + kConnected.size()));
+    if (hooks_.setCurrentCall)
+        hooks_.setCurrentCall(call);
+    else
+        station_.currentCall = call;
+    if (station_.settings.automaticQsoLogging && hooks_.logQso)
+        hooks_.logQso();
+    play(SoundConnected);
+    const bool hop = connect_.sendNextHop();
+    if (!hop && station_.settings.autoCaptureToDisk && hooks_.capture)
+        hooks_.capture(line);
+    if (watched_.buddyConnected(station_.currentCall) && hooks_.watchedCallsChanged)
+        hooks_.watchedCallsChanged();
+    if (station_.linkState != 2 && station_.settings.beaconInHalvix && IsPacketMode(station_.commMode)) {
+        transmitter_.SendText("[HVX]4.01");
+        transmitter_.SendLine(station_.settings.storeMessages ? "R>" : ">");
+        if (hooks_.offerMail)
+            hooks_.offerMail(station_.currentCall);
+    }
+    station_.linkState = 1;
+    return true;
+}
+
+bool LineDispatcher::disconnectDetection(const QByteArray& line, const char* pattern)
+{
+    if (!line.contains(pattern))
+        return false;
+    play(SoundDisconnected);
+    station_.clusterZappState = 0;
+    station_.bbsZappRunning = false;
+    connect_.clearChain();
+    station_.currentCall.clear();
+    station_.autoCqCount = 1;
+    station_.linkState = 0;
+    return true;
+}
+
+void LineDispatcher::busyDetection(const QByteArray& line)
+{
+    if (line.contains("usy"))
+        play(SoundBusy);
+}
+
+bool LineDispatcher::smartCapture(const QByteArray& line, const QByteArray& pattern)
+{
+    if (pattern.trimmed().isEmpty())
+        return false;
+    const qsizetype at = line.toUpper().indexOf(pattern.toUpper());
+    if (at < 0)
+        return false;
+    QByteArray word = line.mid(at + pattern.size());
+    const qsizetype end = word.indexOf(' ');
+    if (end >= 0)
+        word.truncate(end);
+    const QByteArray call = Callsigns::CleanCapturedCall(word);
+    if (call.size() < 3 || call == "TEST" || call == station_.settings.myCallsign.toUpper())
+        return false;
+    if (hooks_.setCurrentCall)
+        hooks_.setCurrentCall(call);
+    else
+        station_.currentCall = call;
+    return true;
+}
+
+void LineDispatcher::startClusterZapp(const QByteArray& call)
+{
+    station_.settings.packetClusterCall = Callsigns::keepCallCharacters(call).left(10);
+    station_.clusterZappState = 35;
+    station_.settings.dxCheck = true;
+    station_.currentCall = station_.settings.packetClusterCall;
+    connect_.ConnectToStation();
+}
+
+void LineDispatcher::clusterZapp(const QByteArray& line)
+{
+    const QByteArray& prompt = station_.settings.packetClusterPrompt;
+    if (prompt.isEmpty() || !line.contains(prompt))
+        return;
+    if (station_.clusterZappState == 35) {
+        transmitter_.SendLine(station_.settings.firstPacketClusterCommand);
+        station_.clusterZappState = 36;
+        transmitter_.SendLine(station_.settings.secondPacketClusterCommand);
+        station_.clusterZappState = 37;
+    } else if (station_.clusterZappState == 37) {
+        station_.clusterZappState = 0;
+    }
 }

@@ -42,4 +42,13 @@ struct Station {
     // TX indicator: true while transmitting.
     bool transmitting = false;
     bool autoQsy = false;      // automatic QSY on DX alert, turned off by Transmit
+
+    // The last monitored packet header (82 characters) and whether the last
+    // completed line was one.
+    QByteArray lastHeader;
+    bool lastLineWasHeader = false;
+    // Packet-cluster zapp: 0 idle, 35 initiating, 36 and 37 the commands.
+    int clusterZappState = 0;
+    bool bbsZappRunning = false;
+    int autoCqCount = 1;
 };

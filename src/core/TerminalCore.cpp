@@ -13,13 +13,19 @@ TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receive
     , station_(station)
     , link_(link)
     , receive_(station, receiveView)
-    , dispatcher_(station, receive_)
     , transmitter_(station, link, watch_, transmitView)
     , driver_(station, link, transmitter_)
     , keys_(station, transmitter_, driver_, receive_)
     , modes_(station, driver_)
     , preparation_(station, driver_, modes_)
+    , connect_(station, driver_)
+    , dispatcher_(station, receive_, transmitter_, connect_, watched_)
 {
+    LineDispatcher::Hooks hooks;
+    hooks.carrierDetect = [this] { return link_.carrierDetect(); };
+    hooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    hooks.watchedCallsChanged = [this] { Q_EMIT watchedCallsChanged(); };
+    dispatcher_.setHooks(hooks);
     receive_.setLineHandler([this](const QByteArray& line) { dispatcher_.DispatchReceivedLine(line); });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
         status_.text[i] = QString::fromLatin1(StatusBarTexts::kDesignTexts[i]);
@@ -88,9 +94,22 @@ void TerminalCore::linkLost(const QString& reason)
                               + QStringLiteral(". The station is off line; open the port again from the settings."));
 }
 
+void TerminalCore::setCurrentCall(const QByteArray& call)
+{
+    station_.currentCall = callLists_.SetCurrentCall(call, station_.settings.maxCallsInCallsignList);
+    Q_EMIT currentCallChanged(station_.currentCall);
+}
+
 StatusBarTexts TerminalCore::refreshStatusBar()
 {
     StatusInputs in;
+    switch (station_.clusterZappState) {
+    case 35: in.bbsClusterText = QStringLiteral("Initiating Cluster Zapp"); break;
+    case 36: in.bbsClusterText = QStringLiteral("First Cluster Cmd"); break;
+    case 37: in.bbsClusterText = QStringLiteral("Second Cluster Cmd"); break;
+    default: break;
+    }
+    in.clusterZappRunning = station_.clusterZappState != 0;
     in.portOpen = link_.isOpen();
     in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, modes_.mailboxCalls(), 0, 0});
     status_ = computeStatusBar(station_, in, status_);

@@ -1,5 +1,8 @@
 #pragma once
 #include "auto/LineDispatcher.h"
+#include "auto/WatchedCalls.h"
+#include "core/CallHistory.h"
+#include "tnc/PacketConnect.h"
 #include "core/ReceivePipeline.h"
 #include "core/ResponseWatch.h"
 #include "core/StatusBarTexts.h"
@@ -40,6 +43,11 @@ public:
     TncLink& link() { return link_; }
     ReceivePipeline& receive() { return receive_; }
     LineDispatcher& dispatcher() { return dispatcher_; }
+    PacketConnect& packetConnect() { return connect_; }
+    WatchedCalls& watchedCalls() { return watched_; }
+    CurrentCallState& callLists() { return callLists_; }
+    // SetCurrentCall: the station's current call, its histories and boxes.
+    void setCurrentCall(const QByteArray& call);
     Transmitter& transmitter() { return transmitter_; }
     TncDriver& tnc() { return driver_; }
     KeyOperations& keys() { return keys_; }
@@ -55,6 +63,8 @@ Q_SIGNALS:
     void statusBarChanged(const StatusBarTexts& texts);
     void carrierChanged(bool active);
     void portStateChanged(bool open);
+    void currentCallChanged(const QByteArray& call);
+    void watchedCallsChanged();
 
 private:
     void linkLost(const QString& reason);
@@ -62,13 +72,16 @@ private:
     Station& station_;
     TncLink& link_;
     ReceivePipeline receive_;
-    LineDispatcher dispatcher_;
     ResponseWatch watch_;
     Transmitter transmitter_;
     TncDriver driver_;
     KeyOperations keys_;
     ModeSwitch modes_;
     TncPreparation preparation_;
+    PacketConnect connect_;
+    WatchedCalls watched_;
+    CurrentCallState callLists_;
+    LineDispatcher dispatcher_;
     StatusBarTexts status_;
     bool receiveDetached_ = false;
 };

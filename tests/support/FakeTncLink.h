@@ -15,9 +15,10 @@ public:
         written += bytes;
         return bytes.size();
     }
-    std::optional<bool> carrierDetect() const override { return std::nullopt; }
+    std::optional<bool> carrierDetect() const override { return carrier; }
     QString errorString() const override { return {}; }
 
     bool open_;
     QByteArray written;
+    std::optional<bool> carrier; // none: the port cannot tell
 };

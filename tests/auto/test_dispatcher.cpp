@@ -1,0 +1,224 @@
+// Whole received streams through the receive road and the dispatcher.
+#include "auto/LinkState.h"
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "media/EventSounds.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "support/FakeTncLink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class NullTx final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray&) override {}
+    void newLine() override {}
+};
+
+struct Fixture {
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, QString()};
+    FakeTncLink link;
+    MemoryReceiveView rx;
+    NullTx tx;
+    std::unique_ptr<TerminalCore> core;
+    QList<int> sounds;
+
+    explicit Fixture(TncModel model = TncModel::PK232, CommMode mode = CommMode::PacketVhf)
+    {
+        station.tncModel = model;
+        station.commMode = mode;
+        station.settings.myCallsign = "Q8DEM";
+        station.settings.comPort = 1;
+        station.settings.terminalCrLfDelay = 0;
+        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        core->tnc().loadModel();
+        core->dispatcher().hooks().playSound = [this](int i) { sounds << i; };
+    }
+    void receive(const QByteArray& stream) { core->bytesReceived(stream); }
+    QString status()
+    {
+        core->refreshStatusBar();
+        return core->statusBar().text[StatusBarTexts::ConnectState];
+    }
+};
+} // namespace
+
+TEST(Dispatcher, OurConnectSetsTheLinkAndTheCallWithoutIdentifying)
+{
+    Fixture f;
+    f.station.linkState = 2;
+    f.receive("cmd:C W1AW\r\n*** CONNECTED to W1AW\r\n");
+    EXPECT_EQ(f.station.linkState, 1u);
+    EXPECT_EQ(f.station.currentCall, "W1AW");
+    EXPECT_EQ(f.status(), "Connected with W1AW");
+    EXPECT_TRUE(f.core->statusBar().connectedIndicator);
+    EXPECT_TRUE(f.core->callLists().main.contains("W1AW"));
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.sounds, QList<int>{SoundConnected});
+    EXPECT_EQ(f.rx.colourAt(1, 0), f.station.settings.colours.emphasis) << "a *** line is emphasised";
+}
+
+TEST(Dispatcher, AnIncomingConnectIdentifiesTheStation)
+{
+    Fixture f;
+    f.receive("*** CONNECTED to K1ABC-7\r\n");
+    EXPECT_EQ(f.station.linkState, 1u);
+    EXPECT_EQ(f.station.currentCall, "K1ABC-7");
+    EXPECT_EQ(f.link.written, "[HVX]4.01R>\r");
+    Fixture g;
+    g.station.settings.storeMessages = false;
+    g.receive("*** CONNECTED to K1ABC\r\n");
+    EXPECT_EQ(g.link.written, "[HVX]4.01>\r");
+}
+
+TEST(Dispatcher, AMonitoredFrameCannotFakeAConnect)
+{
+    Fixture pk;
+    pk.receive("EVIL*>CQ <UI>:\r\n*** CONNECTED to EVIL\r\n");
+    EXPECT_EQ(pk.station.linkState, 0u);
+    EXPECT_TRUE(pk.link.written.isEmpty());
+    Fixture tnc2(TncModel::TNC2);
+    tnc2.receive("EVIL>CQ [12/15/26 08:00] <UI>: *** CONNECTED to EVIL\r\n");
+    EXPECT_EQ(tnc2.station.linkState, 0u);
+    tnc2.station.linkState = 1;
+    tnc2.receive("EVIL>CQ [12/15/26 08:00]: *** DISCONNECTED\r\n");
+    EXPECT_EQ(tnc2.station.linkState, 1u);
+}
+
+TEST(Dispatcher, CarrierDetectGatesConnectsOnlyWhereThePortCanTell)
+{
+    Fixture f;
+    f.link.carrier = false;
+    f.receive("*** CONNECTED to W1AW\r\n");
+    EXPECT_EQ(f.station.linkState, 0u) << "DCD inactive: ignored";
+    f.link.carrier = true;
+    f.receive("*** CONNECTED to W1AW\r\n");
+    EXPECT_EQ(f.station.linkState, 1u);
+    Fixture pty;
+    pty.link.carrier.reset();
+    pty.receive("*** CONNECTED to W1AW\r\n");
+    EXPECT_EQ(pty.station.linkState, 1u) << "a pseudo-terminal has no DCD to wait for";
+}
+
+TEST(Dispatcher, DisconnectsAndBusy)
+{
+    Fixture f;
+    f.station.linkState = 1;
+    f.station.currentCall = "W1AW";
+    f.receive("*** DISCONNECTED\r\n");
+    EXPECT_EQ(f.station.linkState, 0u);
+    EXPECT_TRUE(f.station.currentCall.isEmpty());
+    EXPECT_EQ(f.status(), "Monitoring Radio Channel");
+
+    f.station.linkState = 3;
+    f.receive("W1AW DISCONNECTED\r\n");
+    EXPECT_EQ(f.station.linkState, 0u) << "in state 3 the stars are not needed";
+
+    f.station.linkState = 2;
+    f.receive("*** W1AW busy\r\n");
+    EXPECT_EQ(f.sounds, (QList<int>{SoundDisconnected, SoundDisconnected, SoundBusy}));
+    EXPECT_EQ(f.station.linkState, 2u);
+}
+
+TEST(Dispatcher, HeadersAreColouredByBandWhileMonitoring)
+{
+    Fixture f(TncModel::PK900);
+    f.receive("W1AW*>ID <UI>:\r\np1 K1ABC*>CQ:\r\nplain text\r\n");
+    const ReceiveColours& c = f.station.settings.colours;
+    EXPECT_EQ(f.rx.colourAt(0, 0), c.vhfPacketHeader);
+    EXPECT_EQ(f.rx.colourAt(1, 3), c.hfPacketHeader);
+    EXPECT_EQ(f.rx.colourAt(2, 0), c.incomingText);
+    EXPECT_EQ(f.station.lastHeader, "p1 K1ABC*>CQ:");
+    f.station.linkState = 1;
+    f.receive("N0CALL*>ID:\r\n");
+    EXPECT_EQ(f.rx.colourAt(3, 0), c.incomingText) << "not while connected";
+}
+
+TEST(Dispatcher, TheAlertCallFiresOnceAsTheSenderOfAFrame)
+{
+    Fixture f;
+    f.core->watchedCalls().setAlertCall("w1aw", 16);
+    f.receive("K1ABC*>W1AW <UI>:\r\n");
+    EXPECT_TRUE(f.sounds.isEmpty()) << "after the first > it is the destination";
+    f.receive("W1AW*>CQ <UI>:\r\n");
+    EXPECT_EQ(f.sounds, QList<int>{SoundAlertCall});
+    EXPECT_EQ(f.core->watchedCalls().alertIndicator(), WatchedCalls::Indicator::Lit);
+    f.receive("W1AW*>CQ <UI>:\r\n");
+    EXPECT_EQ(f.sounds.size(), 1);
+    f.core->watchedCalls().setAlertCall("", 16);
+    EXPECT_EQ(f.core->watchedCalls().alertIndicator(), WatchedCalls::Indicator::Hidden);
+}
+
+TEST(Dispatcher, BuddyConnectLightsItsIndicator)
+{
+    Fixture f;
+    f.core->watchedCalls().setBuddyCall("K1ABC", 16);
+    f.station.linkState = 2;
+    f.receive("*** CONNECTED to K1ABC\r\n");
+    EXPECT_EQ(f.core->watchedCalls().buddyIndicator(), WatchedCalls::Indicator::Lit);
+}
+
+TEST(Dispatcher, SmartMonitoringCapturesCallersInKeyboardModes)
+{
+    struct Row {
+        const char* line;
+        const char* call;
+    };
+    for (const Row& r : {Row{"CQ CQ DE K1ABC K1ABC PSE K\r\n", "K1ABC"}, Row{"cq dx de ja1xyz ja1xyz\r\n", "JA1XYZ"},
+                         Row{"TEST DE DL1AB DL1AB\r\n", "DL1AB"}, Row{"CQ DE TEST TEST\r\n", ""},
+                         Row{"CQ DE Q8DEM\r\n", ""}, Row{"CQ DE AB\r\n", ""}}) {
+        Fixture f(TncModel::PK232, CommMode::Baudot);
+        f.receive(r.line);
+        EXPECT_EQ(f.station.currentCall, r.call) << r.line;
+    }
+}
+
+TEST(Dispatcher, KeyboardStatesFollowTheOverAndEndTexts)
+{
+    Fixture f(TncModel::PK232, CommMode::Baudot);
+    f.station.endSignal = "K K K";
+    f.station.linkState = 10;
+    f.receive("CQ CQ DE Q8DEM K K K\r\n");
+    EXPECT_EQ(f.station.linkState, 11u);
+    f.receive("Q8DEM DE W1AW W1AW KN\r\n");
+    EXPECT_EQ(f.station.linkState, 0u);
+    EXPECT_EQ(f.station.currentCall, "W1AW");
+    EXPECT_EQ(f.sounds, QList<int>{SoundCqReply});
+
+    f.station.linkState = 12;
+    f.receive("ZCZC AB12\r\n");
+    EXPECT_EQ(f.station.linkState, 13u);
+    f.receive("NNNN\r\n");
+    EXPECT_EQ(f.station.linkState, 12u);
+
+    f.station.linkState = 28;
+    f.receive("CQ DE Q8DEM K K K\r\n");
+    EXPECT_EQ(f.station.linkState, 0u);
+}
+
+TEST(Dispatcher, ClusterZappSendsBothCommandsAtTheFirstPromptAndEndsAtTheSecond)
+{
+    Fixture f;
+    f.station.settings.packetClusterPrompt = "DXC>";
+    f.station.settings.firstPacketClusterCommand = "SH/DX";
+    f.station.settings.secondPacketClusterCommand = "SH/WWV";
+    f.core->dispatcher().startClusterZapp("n0dxc");
+    EXPECT_EQ(f.station.linkState, 2u);
+    EXPECT_EQ(f.station.clusterZappState, 35);
+    EXPECT_EQ(f.link.written, "\x03TC\rC N0DXC\r");
+    f.link.written.clear();
+    f.receive("*** CONNECTED to N0DXC\r\nWelcome\r\nQ8DEM de N0DXC DXC>\r\n");
+    EXPECT_EQ(f.link.written, "SH/DX\rSH/WWV\r");
+    EXPECT_EQ(f.station.clusterZappState, 37);
+    f.receive("N0DXC DXC>\r\n");
+    EXPECT_EQ(f.station.clusterZappState, 0);
+
+    Fixture empty;
+    empty.station.linkState = 1;
+    empty.station.clusterZappState = 35;
+    empty.receive("anything\r\n");
+    EXPECT_TRUE(empty.link.written.isEmpty()) << "an empty prompt never matches";
+}
