@@ -51,4 +51,6 @@ struct Station {
     int clusterZappState = 0;
     bool bbsZappRunning = false;
     int autoCqCount = 1;
+    // The station's own grid locator, from the configured position.
+    QByteArray myLocator;
 };

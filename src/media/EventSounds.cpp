@@ -1,5 +1,6 @@
 #include "media/EventSounds.h"
 
+#include "config/Settings.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 
@@ -49,6 +50,19 @@ void EventSounds::resetTable()
 {
     for (int i = 0; i < kSoundEventCount; ++i)
         table_[i] = QString::fromLatin1(kSoundEvents[i].defaultFile);
+}
+
+void EventSounds::loadTable(const Settings& s)
+{
+    const QString* stored[kSoundEventCount] = {
+        &s.onConnected, &s.onDisconnected, &s.onBusy, &s.onQtc, &s.onDigiDetected, &s.onSarex, &s.onPage,
+        &s.onDxAlert, &s.onDupe, &s.onSendFileCompletion, &s.onStartUp, &s.onEventAlarm, &s.onAlertCall,
+        &s.onDxAlreadyQsled, &s.onDxWorked, &s.onDxNewCountry, &s.onBbsZappComplete, &s.onZapp, &s.onReplyToCq,
+        &s.voiceCq, &s.voiceFile1, &s.voiceFile2, &s.voiceFile3, &s.voiceFile4, &s.onAprsSpecificCall, nullptr,
+        &s.onAlarmCall};
+    for (int i = 0; i < kSoundEventCount; ++i)
+        if (stored[i])
+            table_[i] = *stored[i];
 }
 
 QString EventSounds::resolve(const QString& name) const

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Prompter;
+struct Settings;
 
 // One entry of the sound table: the event, its configuration key (empty
 // when not stored) and its built-in file.
@@ -44,6 +45,9 @@ public:
 
     std::array<QString, kSoundEventCount>& table() { return table_; }
     void resetTable();
+    // Takes the 26 stored entries from the configuration; entry 25 keeps
+    // its built-in file.
+    void loadTable(const Settings& settings);
 
     void PlayEventSound(int index);
     void PlaySoundFile(const QString& name);

@@ -15,15 +15,17 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
 struct Fixture {
+    QTemporaryDir dir;
     TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC)};
     ScriptedPrompter prompter;
-    Station station{clock, prompter, QDir::tempPath()};
+    Station station{clock, prompter, dir.path()};
     FakeTncLink link{false};
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
@@ -204,4 +206,60 @@ TEST(MainWindow, EscapeReceivesAndEndHandsOver)
     f.link.written.clear();
     QTest::keyClick(f.form->receiveWindow(), Qt::Key_Escape);
     EXPECT_EQ(f.link.written, "\x03TC\r\x03" "D");
+}
+
+#include "core/gui/WatchedCallsPanel.h"
+#include "media/EventSounds.h"
+
+#include <QToolButton>
+
+TEST(MainWindow, AClickCapturesTheCallsignUnderThePointer)
+{
+    Fixture f;
+    f.form->resize(900, 700);
+    f.form->show();
+    f.form->core().bytesReceived("de W1AW>CQ hello\r\nsecond line\r\n");
+    QCoreApplication::processEvents();
+    ReceiveWindow* rx = f.form->receiveWindow();
+    QTextCursor c(rx->document());
+    c.setPosition(5); // inside "W1AW"
+    const QRect r = rx->cursorRect(c);
+    f.form->captureCallAt(QPoint(r.left() + 2, r.center().y()));
+    EXPECT_EQ(f.station.currentCall, "W1AW");
+    EXPECT_EQ(f.form->callBox()->currentText(), "W1AW");
+
+    f.station.currentCall.clear();
+    c.setPosition(16); // end of the first line
+    const QRect end = rx->cursorRect(c);
+    f.form->captureCallAt(QPoint(end.right() + 200, end.center().y()));
+    EXPECT_TRUE(f.station.currentCall.isEmpty()) << "past the end of the text nothing is captured";
+}
+
+TEST(MainWindow, WatchedCallBoxesArmTheirSmileys)
+{
+    Fixture f;
+    WatchedCallsPanel* w = f.form->watchedCalls();
+    w->applyAlertCall(QStringLiteral("w1aw"));
+    EXPECT_EQ(f.station.settings.alertCall, "W1AW");
+    EXPECT_FALSE(w->alertSmiley()->isHidden());
+    EXPECT_FALSE(w->alertSmiley()->isEnabled()) << "armed, waiting";
+    f.form->core().bytesReceived("W1AW*>CQ <UI>:\r\n");
+    EXPECT_TRUE(w->alertSmiley()->isEnabled()) << "heard";
+    w->alertSmiley()->click();
+    EXPECT_TRUE(w->alertSmiley()->isHidden());
+    w->applyAlertCall(QStringLiteral("W1AW"));
+    EXPECT_EQ(w->alertBox()->count(), 1) << "not twice in the history";
+}
+
+TEST(MainWindow, SoundToggleShowsItsState)
+{
+    Fixture f;
+    f.form->toolButton("Sound")->trigger();
+    EXPECT_TRUE(f.station.settings.soundsActive);
+    EXPECT_TRUE(f.form->toolButton("Sound")->isChecked());
+    f.form->sounds().PlaySoundOrWarn(QStringLiteral("sounds\\none.mp3"));
+    EXPECT_TRUE(f.prompter.shown.empty()) << "a missing file is skipped silently";
+    f.form->toolButton("Sound")->trigger();
+    f.form->sounds().PlaySoundOrWarn(QStringLiteral("sounds\\none.mp3"));
+    EXPECT_EQ(f.prompter.texts(), QStringList{"Sounds are Inhibited"});
 }

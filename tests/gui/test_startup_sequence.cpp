@@ -10,6 +10,7 @@
 #include "tncsim/PtyEndpoint.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,4 +88,18 @@ TEST(StartUpSequence, AnRttyStartWithNoInitFileStillRuns)
     s.form->lifecycle().tick();
     EXPECT_EQ(s.station.commMode, CommMode::PacketVhf);
     EXPECT_EQ(s.tncReads(), "\x03PACKET\r|A\rHB 1200\rPACLEN 30/128\rMAXF 1/4\rVHF ON\r\x03USERS 1\r");
+}
+
+TEST(StartUpSequence, AConnectReportThroughThePortShowsOnTheNextTick)
+{
+    PtyStation s("PK232", 0, 2);
+    for (int i = 0; i < 4; ++i)
+        s.form->lifecycle().tick();
+    s.tncReads();
+    s.tnc.write("*** CONNECTED to W1AW\r\n");
+    pumpEvents(150);
+    EXPECT_EQ(s.station.linkState, 1u);
+    EXPECT_EQ(s.tncReads(), "[HVX]4.01R>\r") << "an incoming connect identifies the station";
+    s.form->lifecycle().tick();
+    EXPECT_EQ(s.form->statusPanel(3)->text(), "Connected with W1AW");
 }

@@ -7,6 +7,12 @@
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TransmitWindow.h"
+#include "core/gui/WatchedCallsPanel.h"
+#include "core/CallCapture.h"
+#include "core/Callsigns.h"
+#include "core/GridLocator.h"
+#include "media/MediaSoundPlayer.h"
+#include "platform/StationDir.h"
 #include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
@@ -29,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -81,9 +88,16 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     setObjectName(QStringLiteral("TFormMain"));
     buildWindow();
     core_ = std::make_unique<TerminalCore>(station_, link, *receive_, *transmit_, this);
+    player_ = std::make_unique<MediaSoundPlayer>();
+    sounds_ = std::make_unique<EventSounds>(station_.settings.soundsActive, station_.prompter, *player_,
+                                            station_.stationDir);
+    connect(sounds_.get(), &EventSounds::stateChanged, this, [this] { refreshSoundIndicator(); });
+    core_->dispatcher().hooks().playSound = [this](int i) { sounds_->PlayEventSound(i); };
+    connect(core_.get(), &TerminalCore::currentCallChanged, this, &TFormMain::showCurrentCall);
     transmit_->setKeyHandler([this](char k) { return core_->transmitter().keyTyped(k); });
     transmit_->setSpecialKeyHandler([this](int key) { return specialKey(key); });
     receive_->installEventFilter(this);
+    receive_->viewport()->installEventFilter(this);
     buildParameterGroup();
     connect(core_.get(), &TerminalCore::statusBarChanged, this, &TFormMain::applyStatusBar);
     connect(core_.get(), &TerminalCore::carrierChanged, this, [this](bool active) {
@@ -116,7 +130,10 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
             services_.readConfiguration();
     };
     hooks.startUp = [this] { startUp(); };
-    hooks.perSecond = [this] { core_->perSecond(); };
+    hooks.perSecond = [this] {
+        refreshSoundIndicator();
+        core_->perSecond();
+    };
     hooks.setConnectStatePanel = [this](const QString& t) { panels_[StatusBarTexts::ConnectState]->setText(t); };
     hooks.showShutdownForm = [this] { about_->showShutdownForm(); };
     hooks.portOpen = [this] { return core_->portOpen(); };
@@ -144,7 +161,10 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     refreshCaption();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    saveCallsigns();
+}
 
 void TFormMain::buildWindow()
 {
@@ -211,7 +231,29 @@ void TFormMain::buildParameterGroup()
     callBox_->setObjectName(QStringLiteral("ComboBoxcall"));
     callBox_->setEditable(true);
     callBox_->setMinimumWidth(120);
+    callBox_->setInsertPolicy(QComboBox::NoInsert);
     callLayout->addWidget(callBox_);
+    connect(callBox_->lineEdit(), &QLineEdit::returnPressed, this, &TFormMain::takeCallBoxText);
+    connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::takeCallBoxText);
+    connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
+    callBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* toAlert = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
+    connect(toAlert, &QAction::triggered, this, [this] { watched_->applyAlertCall(callBox_->currentText().toUpper()); });
+    auto* toBuddy = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
+    connect(toBuddy, &QAction::triggered, this, [this] { watched_->applyBuddyCall(callBox_->currentText().toUpper()); });
+    auto* clearList = new QAction(QStringLiteral("Clear list"), callBox_);
+    connect(clearList, &QAction::triggered, this, [this] {
+        core_->callLists().main.clear();
+        core_->callLists().contest.clear();
+        core_->callLists().log.clear();
+        callBox_->clear();
+    });
+    auto* clearEntry = new QAction(QStringLiteral("Clear entry"), callBox_);
+    connect(clearEntry, &QAction::triggered, this, [this] {
+        station_.currentCall.clear();
+        callBox_->setEditText(QString());
+    });
+    callBox_->addActions({toAlert, toBuddy, clearList, clearEntry});
     auto* announce = new QPushButton(QStringLiteral(">>"), callGroup);
     announce->setObjectName(QStringLiteral("CallButton>>"));
     connect(announce, &QPushButton::clicked, this, [this] { core_->keys().SendCallAnnounce(); });
@@ -232,6 +274,8 @@ void TFormMain::buildParameterGroup()
     groupLayout->addWidget(callGroup);
 
     pages_ = new ModePages(station_, *core_, group);
+    watched_ = new WatchedCallsPanel(station_, *core_, pages_->widget(ModePages::Packet));
+    pages_->widget(ModePages::Packet)->layout()->addWidget(watched_);
     connect(pages_, &ModePages::readTheMailRequested, this, &TFormMain::readTheMail);
     groupLayout->addWidget(pages_->rttyPanel());
     groupLayout->addWidget(pages_, 1);
@@ -244,6 +288,18 @@ void TFormMain::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exitAction = file->addAction(QStringLiteral("E&xit"), this, &TFormMain::exitCommand);
     exitAction->setObjectName(QStringLiteral("Exit1"));
+
+    callMenu_ = menuBar()->addMenu(QStringLiteral("&Call"));
+    loopBack_ = callMenu_->addAction(QStringLiteral("&Loop Back"), this, &TFormMain::loopback);
+    zappCluster_ = callMenu_->addAction(QStringLiteral("Zapp &PacketCluster"), this, &TFormMain::clusterZapp);
+    callMenu_->addSeparator();
+    callMenu_->addAction(QStringLiteral("Load Callsigns"), this, &TFormMain::loadCallsigns);
+    callMenu_->addAction(QStringLiteral("Save Callsigns"), this, &TFormMain::saveCallsigns);
+    connect(callMenu_, &QMenu::aboutToShow, this, [this] {
+        const bool packet = IsPacketMode(station_.commMode);
+        zappCluster_->setVisible(packet);
+        loopBack_->setVisible(packet && station_.linkState != 1);
+    });
 
     buildModesMenu();
 
@@ -289,6 +345,7 @@ void TFormMain::buildMenus()
         });
     }
     buildInterfaceAndRadioMenus(tools);
+    soundMenu_ = tools->addAction(QStringLiteral("Sound ON"), this, [this] { sounds_->ToggleSounds(); });
 
     QMenu* externals = menuBar()->addMenu(QStringLiteral("E&xternals"));
     for (int i = 0; i < 3; ++i) {
@@ -441,6 +498,7 @@ void TFormMain::wireToolbars()
     wire("RX", [this] { core_->keys().Receive(); });
     wire("Disc", [this] { core_->keys().Disconnect(); });
     wire("CW ID", [this] { core_->keys().CwIdentification(); });
+    wire("Sound", [this] { sounds_->ToggleSounds(); });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
     toolActions_.value(QStringLiteral("Disc"))->setToolTip(QStringLiteral("Disconnect from other station now"));
 }
@@ -467,6 +525,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == receive_ && e->type() == QEvent::KeyPress)
         return specialKey(static_cast<QKeyEvent*>(e)->key());
+    if (watched == receive_->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        station_.autoQsy = false;
+        if (me->button() == Qt::LeftButton)
+            captureCallAt(me->position().toPoint());
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -678,6 +742,8 @@ void TFormMain::startUp()
     station_.asciiSpeed = station_.settings.defaultAsciiBaudRate;
     station_.packetChannelMode = station_.settings.tncStartUpPacketChannelMode;
     SelectMode(startUpModeItem(station_.settings.tncStartUpMode));
+    sounds_->loadTable(station_.settings);
+    sounds_->PlayEventSound(SoundStartUp);
     pages_->setValuesQuietly();
     core_->OpenTncPort();
 
@@ -686,6 +752,117 @@ void TFormMain::startUp()
     if (station_.tncModel == TncModel::MFJ1278)
         toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
     core_->preparation().prepareAtStartUp();
+
+    // 7 to 9: the watched calls, the locator, the call list.
+    watched_->applyAlertCall(QString::fromLatin1(station_.settings.alertCall));
+    watched_->applyBuddyCall(QString::fromLatin1(station_.settings.buddyCall));
+    station_.myLocator = GridLocator(station_.settings.myLat, station_.settings.myLong);
+    loadCallsigns();
+    refreshSoundIndicator();
+    core_->refreshStatusBar();
+}
+
+void TFormMain::refreshSoundIndicator()
+{
+    const bool on = station_.settings.soundsActive;
+    QAction* button = toolActions_.value(QStringLiteral("Sound"));
+    button->setCheckable(true);
+    button->setChecked(on);
+    soundMenu_->setText(on ? QStringLiteral("Sound OFF") : QStringLiteral("Sound ON"));
+}
+
+void TFormMain::takeCallBoxText()
+{
+    const QByteArray text = callBox_->currentText().toUpper().toLatin1().left(30);
+    if (text.isEmpty() || text == station_.currentCall)
+        return;
+    core_->setCurrentCall(text);
+}
+
+void TFormMain::showCurrentCall(const QByteArray& call)
+{
+    const QSignalBlocker block(callBox_);
+    callBox_->clear();
+    for (const QByteArray& c : core_->callLists().main.calls())
+        callBox_->addItem(QString::fromLatin1(c));
+    callBox_->setEditText(QString::fromLatin1(call));
+}
+
+void TFormMain::captureCallAt(const QPoint& pos)
+{
+    const QTextCursor cursor = receive_->cursorForPosition(pos);
+    const QTextBlock block = cursor.block();
+    if (!block.isValid() || block.text().isEmpty())
+        return;
+    // The cursor lands between characters: the character under the pointer
+    // is the one whose box holds the point.
+    QTextCursor probe(cursor);
+    int column = cursor.positionInBlock();
+    if (receive_->cursorRect(probe).left() > pos.x())
+        --column;
+    if (column < 0 || column >= block.text().size())
+        return;
+    probe.setPosition(block.position() + column + 1);
+    if (pos.x() > receive_->cursorRect(probe).right() + 1)
+        return; // past the end of the text
+    const QByteArray word = wordAtColumn(block.text().toLatin1(), column);
+    const QByteArray call = Callsigns::CleanCapturedCall(word);
+    if (!call.isEmpty())
+        core_->setCurrentCall(call);
+}
+
+static QString callsignFilePath(const Station& station)
+{
+    // The file lies in the station directory, whatever path was stored.
+    return resolveStationFile(station.stationDir, QFileInfo(station.settings.callsignFile).fileName());
+}
+
+void TFormMain::loadCallsigns()
+{
+    if (!station_.settings.saveLoadCallsigns)
+        return;
+    CurrentCallState& lists = core_->callLists();
+    lists.main.clear();
+    lists.contest.clear();
+    lists.log.clear();
+    for (const QByteArray& c : loadCallsignFile(callsignFilePath(station_))) {
+        lists.main.add(c, 0);
+        lists.contest.add(c, 0);
+        lists.log.add(c, 0);
+    }
+    station_.currentCall.clear();
+    showCurrentCall(QByteArray());
+}
+
+void TFormMain::saveCallsigns()
+{
+    if (station_.settings.saveLoadCallsigns && !core_->callLists().main.calls().isEmpty())
+        saveCallsignFile(callsignFilePath(station_), core_->callLists().main.calls()); // errors are not reported
+}
+
+void TFormMain::loopback()
+{
+    const std::optional<QString> via = station_.prompter.input(QStringLiteral("Loopback"),
+                                                               QStringLiteral("Via which Station ?"),
+                                                               QString::fromLatin1(station_.currentCall));
+    if (!via || via->trimmed().isEmpty())
+        return;
+    core_->packetConnect().Loopback(via->toUpper().toLatin1());
+    core_->refreshStatusBar();
+}
+
+void TFormMain::clusterZapp()
+{
+    if (IsPacketMode(station_.commMode) && station_.linkState == 1) {
+        station_.settings.dxCheck = true;
+        return;
+    }
+    const std::optional<QString> call = station_.prompter.input(QStringLiteral("Packet Cluster"),
+                                                                QStringLiteral("Which Station ?"),
+                                                                QString::fromLatin1(station_.settings.packetClusterCall));
+    if (!call || call->trimmed().isEmpty())
+        return;
+    core_->dispatcher().startClusterZapp(call->toUpper().toLatin1());
     core_->refreshStatusBar();
 }
 

@@ -19,6 +19,9 @@ class ReceiveWindow;
 class TransmitWindow;
 class TFormAbout;
 class ModePages;
+class WatchedCallsPanel;
+class EventSounds;
+class SoundPlayer;
 class QLabel;
 class QSplitter;
 class QComboBox;
@@ -47,6 +50,13 @@ public:
     ReceiveWindow* receiveWindow() const { return receive_; }
     TransmitWindow* transmitWindow() const { return transmit_; }
     ModePages* modePages() const { return pages_; }
+    WatchedCallsPanel* watchedCalls() const { return watched_; }
+    QComboBox* callBox() const { return callBox_; }
+    EventSounds& sounds() { return *sounds_; }
+    // CaptureCallAt: the callsign under a point of the receive window.
+    void captureCallAt(const QPoint& viewportPos);
+    void loadCallsigns();
+    void saveCallsigns();
     QTimer& timer() { return timer1_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
     QAction* modeAction(const char* caption) const { return modeActions_.value(QString::fromLatin1(caption)); }
@@ -88,6 +98,11 @@ private:
     void modesMenuOpening();
     void readTheMail();
     void refreshTxIndicator();
+    void refreshSoundIndicator();
+    void takeCallBoxText();
+    void showCurrentCall(const QByteArray& call);
+    void clusterZapp();
+    void loopback();
     bool specialKey(int key);
 
     Station& station_;
@@ -101,6 +116,13 @@ private:
     QSplitter* splitter_ = nullptr;
     QComboBox* callBox_ = nullptr;
     ModePages* pages_ = nullptr;
+    WatchedCallsPanel* watched_ = nullptr;
+    std::unique_ptr<SoundPlayer> player_;
+    std::unique_ptr<EventSounds> sounds_;
+    QAction* soundMenu_ = nullptr;
+    QMenu* callMenu_ = nullptr;
+    QAction* loopBack_ = nullptr;
+    QAction* zappCluster_ = nullptr;
     QLabel* conIndicator_ = nullptr;
     TFormAbout* about_ = nullptr;
     std::array<QLabel*, StatusBarTexts::PanelCount> panels_{};
