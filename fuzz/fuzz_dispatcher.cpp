@@ -1,0 +1,65 @@
+// Random lines through the header parser and the dispatcher in every mode,
+// model and link state: no crash, and the link state stays in its table.
+#include "core/Callsigns.h"
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/TncLink.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+class NullLink final : public TncLink {
+public:
+    bool open(const Settings&) override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    qint64 write(const QByteArray& b) override { return b.size(); }
+    std::optional<bool> carrierDetect() const override { return std::nullopt; }
+    QString errorString() const override { return {}; }
+};
+class NullTx final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray&) override {}
+    void newLine() override {}
+};
+const unsigned kStates[] = {0, 1, 2, 3, 5, 7, 9, 10, 11, 12, 13, 20, 22, 25, 28, 31, 33, 34, 35};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station(clock, prompter, QStringLiteral("/nonexistent"));
+    station.commMode = static_cast<CommMode>(data[0] % 16);
+    station.tncModel = static_cast<TncModel>(data[1] % 8);
+    station.linkState = kStates[data[2] % (sizeof kStates / sizeof kStates[0])];
+    station.settings.terminalCrLfDelay = 0;
+    station.settings.alertCall = "W1AW";
+    station.settings.packetClusterPrompt = (data[3] & 1) ? QByteArray(">") : QByteArray();
+    station.clusterZappState = (data[3] & 2) ? 35 : 0;
+    NullLink link;
+    MemoryReceiveView rx;
+    NullTx tx;
+    TerminalCore core(station, link, rx, tx);
+    core.tnc().setWaiter([](int) {});
+    core.watchedCalls().setAlertCall("W1AW", 16);
+    const QByteArray text(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4));
+    for (const QByteArray& line : text.split('\r')) {
+        Callsigns::IsHeaderLine(line, station.tncModel);
+        Callsigns::HeaderSourceCall(line);
+        Callsigns::CleanCapturedCall(line);
+        Callsigns::MakeSelcal(line);
+        core.dispatcher().DispatchReceivedLine(line.left(255));
+        bool known = false;
+        for (unsigned s : kStates)
+            known |= station.linkState == s;
+        if (!known || station.currentCall.size() > 30)
+            std::abort();
+    }
+    return 0;
+}

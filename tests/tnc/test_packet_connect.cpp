@@ -1,0 +1,84 @@
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "support/FakeTncLink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class NullTx final : public TransmitView {
+public:
+    void appendToLastLine(const QByteArray&) override {}
+    void newLine() override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    TestClock clock;
+    ScriptedPrompter prompter;
+    Station station{clock, prompter, dir.path()};
+    FakeTncLink link;
+    MemoryReceiveView rx;
+    NullTx tx;
+    std::unique_ptr<TerminalCore> core;
+    Fixture()
+    {
+        station.tncModel = TncModel::KAM;
+        station.settings.myCallsign = "Q8DEM";
+        station.settings.terminalCrLfDelay = 0;
+        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        core->tnc().loadModel();
+    }
+    void directory(const QByteArray& content)
+    {
+        QFile f(dir.filePath(QStringLiteral("hal-vix.dir")));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+};
+} // namespace
+
+TEST(PacketConnect, ThePlainCallOrTheDirectoryPath)
+{
+    Fixture f;
+    f.station.currentCall = "w1aw";
+    f.core->packetConnect().ConnectToStation();
+    EXPECT_EQ(f.link.written, "C W1AW\r");
+    EXPECT_EQ(f.station.linkState, 2u);
+
+    f.directory("# calls\nK1ABC N0NOD V K1ABC\nW1AW W1AW-2!&N1NODE! %W1BBS\n");
+    f.link.written.clear();
+    f.station.currentCall = "K1ABC";
+    f.core->packetConnect().ConnectToStation();
+    EXPECT_EQ(f.link.written, "C N0NOD V K1ABC\r");
+    EXPECT_FALSE(f.core->packetConnect().chainPending());
+}
+
+TEST(PacketConnect, TheFirstNodeHopGoesOutOnTheConnect)
+{
+    Fixture f;
+    f.directory("W1AW W1AW-2!&N1NODE! %W1BBS\n");
+    f.station.currentCall = "W1AW";
+    f.core->packetConnect().ConnectToStation();
+    EXPECT_EQ(f.link.written, "C W1AW-2\r");
+    EXPECT_TRUE(f.core->packetConnect().chainPending());
+    f.link.written.clear();
+    f.core->bytesReceived("*** CONNECTED to W1AW-2\r\n");
+    EXPECT_EQ(f.link.written, "XC N1NODE\r") << "the first hop goes out with the connect";
+    EXPECT_EQ(f.station.currentCall, "N1NODE");
+    EXPECT_EQ(f.core->packetConnect().chain(), " %W1BBS");
+    f.link.written.clear();
+    EXPECT_TRUE(f.core->packetConnect().sendNextHop());
+    EXPECT_EQ(f.link.written, "C W1BBS\r");
+    EXPECT_FALSE(f.core->packetConnect().sendNextHop()) << "the chain is finished";
+}
+
+TEST(PacketConnect, LoopbackGoesThroughTheOtherStationToOurselves)
+{
+    Fixture f;
+    f.core->packetConnect().Loopback("n0dig");
+    EXPECT_EQ(f.link.written, "C Q8DEM V N0DIG\r");
+}
