@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
@@ -262,4 +263,39 @@ TEST(MainWindow, SoundToggleShowsItsState)
     f.form->toolButton("Sound")->trigger();
     f.form->sounds().PlaySoundOrWarn(QStringLiteral("sounds\\none.mp3"));
     EXPECT_EQ(f.prompter.texts(), QStringList{"Sounds are Inhibited"});
+}
+
+#include "auto/gui/TFormMacro.h"
+
+#include <QPushButton>
+
+TEST(MacroWindow, ButtonsSendExpandedTextAndAMissingFileSendsNothing)
+{
+    Fixture f;
+    QFile mac(f.dir.filePath(QStringLiteral("halvix.mac")));
+    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+    mac.write("[Macro 1]\nCaption=CQ\nText=CQ #2 #2 #L\n[Macro 2]\nCaption=File\nText=#F nothere.txt\n");
+    mac.close();
+    f.station.settings.myCallsign = "Q8DEM";
+    f.station.settings.terminalCrLfDelay = 0;
+    f.form->SetTncModel(TncModel::PK232);
+    f.station.commMode = CommMode::Baudot;
+    f.link.open_ = true;
+    TFormMacro* m = f.form->macroWindow();
+    m->LoadMacros();
+    EXPECT_EQ(m->button(0)->text(), "CQ");
+    EXPECT_EQ(m->button(2)->text(), "Macro 3");
+    m->clickButton(0);
+    EXPECT_TRUE(f.link.written.contains("CQ Q8DEM Q8DEM \r\r"));
+    f.link.written.clear();
+    m->clickButton(1);
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.prompter.texts(), QStringList{"nothere.txt does not exist"});
+
+    mac.open(QIODevice::WriteOnly);
+    mac.write(QByteArray("\x00\x01\x02 garbage", 11));
+    mac.close();
+    m->LoadMacros();
+    EXPECT_EQ(f.prompter.texts().last(), "Error opening Macro file");
+    EXPECT_EQ(m->button(0)->text(), "CQ") << "the buttons keep what was loaded";
 }

@@ -8,6 +8,8 @@
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TransmitWindow.h"
 #include "core/gui/WatchedCallsPanel.h"
+#include "auto/gui/TFormMacro.h"
+#include "auto/Macros.h"
 #include "core/CallCapture.h"
 #include "core/Callsigns.h"
 #include "core/GridLocator.h"
@@ -117,6 +119,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     };
     prep.warn = [this](const QString& text) { station_.prompter.warning(text); };
     core_->preparation().setHooks(prep);
+    macros_ = new TFormMacro(station_, *core_, *sounds_, this);
     buildMenus();
     wireToolbars();
 
@@ -302,6 +305,11 @@ void TFormMain::buildMenus()
     });
 
     buildModesMenu();
+    QMenu* features = menuBar()->addMenu(QStringLiteral("F&eatures"));
+    features->addAction(QStringLiteral("Macro Buttons"), this, [this] {
+        macros_->show();
+        macros_->raise();
+    });
 
     QMenu* terminal = menuBar()->addMenu(QStringLiteral("&Terminal"));
     wordWrap_ = terminal->addAction(QStringLiteral("&Wordwrap"));
@@ -499,6 +507,10 @@ void TFormMain::wireToolbars()
     wire("Disc", [this] { core_->keys().Disconnect(); });
     wire("CW ID", [this] { core_->keys().CwIdentification(); });
     wire("Sound", [this] { sounds_->ToggleSounds(); });
+    wire("Macros", [this] {
+        macros_->show();
+        macros_->raise();
+    });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
     toolActions_.value(QStringLiteral("Disc"))->setToolTip(QStringLiteral("Disconnect from other station now"));
 }
@@ -565,6 +577,11 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     }
 
     core_->refreshStatusBar();
+    // The mode's macro file (and later its brag and CQ files).
+    station_.settings.macroFile = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles,
+                                                   station_.stationDir);
+    if (macros_ && macros_->isVisible())
+        macros_->LoadMacros();
     core_->receive().setReceiveColour(station_.settings.colours.incomingText);
     QAction* disc = toolActions_.value(QStringLiteral("Disc"));
     if (IsPacketMode(station_.commMode)) {

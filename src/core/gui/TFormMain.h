@@ -20,6 +20,7 @@ class TransmitWindow;
 class TFormAbout;
 class ModePages;
 class WatchedCallsPanel;
+class TFormMacro;
 class EventSounds;
 class SoundPlayer;
 class QLabel;
@@ -53,6 +54,7 @@ public:
     WatchedCallsPanel* watchedCalls() const { return watched_; }
     QComboBox* callBox() const { return callBox_; }
     EventSounds& sounds() { return *sounds_; }
+    TFormMacro* macroWindow() const { return macros_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -117,6 +119,7 @@ private:
     QComboBox* callBox_ = nullptr;
     ModePages* pages_ = nullptr;
     WatchedCallsPanel* watched_ = nullptr;
+    TFormMacro* macros_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;

@@ -1,0 +1,135 @@
+#include "auto/gui/TFormMacro.h"
+
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "media/EventSounds.h"
+#include "platform/Prompter.h"
+#include "platform/StationDir.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormMacro::TFormMacro(Station& station, TerminalCore& core, EventSounds& sounds, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , station_(station)
+    , core_(core)
+    , sounds_(sounds)
+{
+    setObjectName(QStringLiteral("TFormMacro"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    QMenu* menu = bar->addMenu(QStringLiteral("Macros"));
+    menu->addAction(QStringLiteral("Load macro file"), this, [this] {
+        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Macro File to Load ?"),
+                                                          station_.stationDir,
+                                                          QStringLiteral("Macro Files (*.mac *.MAC)"));
+        if (name.isEmpty())
+            return;
+        station_.settings.macroFile = name;
+        LoadMacros();
+    });
+    menu->addAction(QStringLiteral("Hide"), this, &QWidget::hide);
+    QAction* onTop = menu->addAction(QStringLiteral("Stay on top"));
+    onTop->setCheckable(true);
+    onTop->setChecked(true);
+    connect(onTop, &QAction::toggled, this, [this](bool on) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        show();
+    });
+    layout->setMenuBar(bar);
+
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("MacroButton%1").arg(i + 1));
+        connect(b, &QPushButton::clicked, this, [this, i] { clickButton(i); });
+        grid->addWidget(b, i / 5, i % 5);
+        buttons_[i] = b;
+    }
+    auto* temp = new QPushButton(QStringLiteral("Temp"), this);
+    temp->setObjectName(QStringLiteral("ButtonTemp"));
+    connect(temp, &QPushButton::clicked, this, &TFormMacro::sendTemp);
+    temp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(temp, &QPushButton::customContextMenuRequested, this, [this] {
+        const std::optional<QString> text = station_.prompter.input(
+            QStringLiteral("Custom Macro"), QStringLiteral("Enter the macro string text"),
+            QString::fromLatin1(station_.settings.customMacroText));
+        if (text)
+            station_.settings.customMacroText = text->toLatin1();
+    });
+    auto* rxNow = new QPushButton(QStringLiteral("RX now"), this);
+    connect(rxNow, &QPushButton::clicked, this, [this] { core_.keys().Receive(); });
+    grid->addWidget(temp, 2, 0);
+    grid->addWidget(rxNow, 2, 1);
+    modeMacros_ = new QCheckBox(QStringLiteral("Mode macros"), this);
+    connect(modeMacros_, &QCheckBox::toggled, this, [this](bool on) {
+        station_.settings.separateModeCqBrgFiles = on;
+        station_.settings.macroFile = macroFileForMode(station_.commMode, on, station_.stationDir);
+        LoadMacros();
+    });
+    grid->addWidget(modeMacros_, 2, 2, 1, 3);
+    layout->addLayout(grid);
+    LoadMacros();
+}
+
+QString TFormMacro::macroFileInUse() const
+{
+    return resolveStationFile(station_.stationDir, station_.settings.macroFile);
+}
+
+void TFormMacro::LoadMacros()
+{
+    const QString path = macroFileInUse();
+    setWindowTitle(QFileInfo(path).fileName());
+    {
+        const QSignalBlocker block(modeMacros_);
+        modeMacros_->setChecked(station_.settings.separateModeCqBrgFiles);
+    }
+    if (QFileInfo::exists(path) && !loadMacroFile(path, set_))
+        station_.prompter.error(QStringLiteral("Error opening Macro file"));
+    for (int i = 0; i < 10; ++i) {
+        const MacroButton& m = set_.buttons[i];
+        buttons_[i]->setText(QString::fromLatin1(m.shownCaption(i)));
+        buttons_[i]->setToolTip(QString::fromLatin1(m.hint));
+    }
+}
+
+void TFormMacro::clickButton(int index)
+{
+    const MacroButton& m = set_.buttons[index];
+    if (m.text.startsWith("#F")) {
+        const QString name = QString::fromLatin1(m.fileName());
+        const QString path = resolveStationFile(station_.stationDir, name);
+        if (!QFileInfo(path).isFile()) {
+            station_.prompter.warning(name + QStringLiteral(" does not exist"));
+            return;
+        }
+        if (m.kind() == MacroButton::Kind::Sound) {
+            sounds_.PlaySoundOrWarn(name);
+            return;
+        }
+        station_.prompter.information(QStringLiteral("Sending files from a macro comes with the file transfer window: ")
+                                      + name + QStringLiteral(" was not sent"));
+        return;
+    }
+    if (!m.text.isEmpty())
+        core_.keys().SendMacroText(m.text);
+}
+
+void TFormMacro::sendTemp()
+{
+    if (!station_.settings.customMacroText.isEmpty())
+        core_.keys().SendMacroText(station_.settings.customMacroText);
+}
+
+void TFormMacro::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    LoadMacros();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "auto/Macros.h"
+
+#include <QWidget>
+#include <array>
+
+struct Station;
+class TerminalCore;
+class EventSounds;
+class QCheckBox;
+class QPushButton;
+
+// The macro window: ten buttons from the macro file in use, "Temp" and
+// "RX now". It reloads its file every time it is shown.
+class TFormMacro final : public QWidget {
+    Q_OBJECT
+public:
+    TFormMacro(Station& station, TerminalCore& core, EventSounds& sounds, QWidget* parent = nullptr);
+
+    // LoadMacros: reads the macro file in use into the buttons.
+    void LoadMacros();
+    // A button's click (0..9).
+    void clickButton(int index);
+    void sendTemp();
+    QString macroFileInUse() const;
+    QPushButton* button(int index) const { return buttons_[index]; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Station& station_;
+    TerminalCore& core_;
+    EventSounds& sounds_;
+    MacroSet set_;
+    std::array<QPushButton*, 10> buttons_{};
+    QCheckBox* modeMacros_ = nullptr;
+};
