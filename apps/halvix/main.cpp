@@ -1,4 +1,5 @@
 // halvix: the station program.
+#include "config/file/ConfigFile.h"
 #include "core/Station.h"
 #include "core/gui/MessageBoxPrompter.h"
 #include "core/gui/TFormMain.h"
@@ -53,8 +54,23 @@ int main(int argc, char** argv)
     Station station(clock, prompter, stationDir);
     SerialTncLink link;
 
+    // Halvix.ini of the station directory: read on the first tick, written at
+    // exit when "Save status on QRT" is set.
+    const QString iniPath = defaultConfigurationPath(stationDir);
+    auto readFrom = [&station, &prompter](const QString& path) {
+        const ConfigResult r = readConfiguration(path, station.settings);
+        if (!r.ok)
+            prompter.error(r.message);
+    };
     TFormMain::Services services;
     services.terminate = [] { QCoreApplication::exit(0); };
+    services.readConfiguration = [&readFrom, iniPath] { readFrom(iniPath); };
+    services.loadConfiguration = [&readFrom](const QString& path) { readFrom(path); };
+    services.writeConfiguration = [&station, &prompter, iniPath] {
+        const ConfigResult r = writeConfiguration(iniPath, station.settings);
+        if (!r.ok)
+            prompter.error(r.message);
+    };
     TFormMain main(station, link, services);
     prompter.setParent(&main);
 

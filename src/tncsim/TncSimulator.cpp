@@ -21,6 +21,16 @@ void TncSimulator::prompt()
 
 void TncSimulator::airLine(const QByteArray& text)
 {
+    // A played connect or disconnect report changes the link as a real one would.
+    if (text.startsWith("*** CONNECTED to ")) {
+        connectedTo_ = text.mid(17).trimmed();
+        command_ = false;
+    } else if (text.startsWith("*** DISCONNECTED")) {
+        connectedTo_.clear();
+        command_ = true;
+        send(text + "\r\ncmd:");
+        return;
+    }
     send(text + "\r\n");
 }
 
