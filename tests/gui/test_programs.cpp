@@ -49,3 +49,50 @@ TEST(Programs, ASecondStartSaysAlreadyLoadedAndLeavesTheFirstRunning)
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
 }
+
+#include "tncsim/PtyEndpoint.h"
+
+#include <QFile>
+
+TEST(Programs, AConfiguredStationSendsItsStartUpAndExitSequences)
+{
+    QTemporaryDir station;
+    PtyEndpoint tnc;
+    ASSERT_TRUE(tnc.open());
+    QFile ini(station.filePath(QStringLiteral("Halvix.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=KAM\nTNC Start up mode=1\nShut down state=3\n"
+              "Shut down delay=0\n[Serial Port]\nCOM Port=1\nCOM Data Bits=9600\nTerminal CR/LF delay=0\n"
+              "[Serial devices]\nCOM1=" + tnc.slavePath().toLocal8Bit() + "\n");
+    ini.close();
+    QFile init(station.filePath(QStringLiteral("KAM.ini")));
+    ASSERT_TRUE(init.open(QIODevice::WriteOnly));
+    init.write("MYCALL Q8DEM\n");
+    init.close();
+
+    QProcess halvix;
+    halvix.setProcessEnvironment(offscreen());
+    halvix.start(program("halvix"), {QStringLiteral("--station-dir"), station.path()});
+    ASSERT_TRUE(halvix.waitForStarted());
+    QByteArray got;
+    waitUntil([&] {
+        got += tnc.readAvailable();
+        return got.contains("CMSG OFF/OFF\r");
+    }, 8000);
+    // The start-up mode is selected before the port opens; with "Shut down
+    // state" 3 the TNC then gets only its connect-message line.
+    EXPECT_EQ(got, "CMSG OFF/OFF\r");
+
+    ::kill(static_cast<pid_t>(halvix.processId()), SIGTERM);
+    QByteArray atExit;
+    waitUntil([&] {
+        atExit += tnc.readAvailable();
+        return halvix.state() == QProcess::NotRunning && atExit.contains("CMSG ON/ON\r");
+    }, 8000);
+    EXPECT_EQ(atExit, "CMSG ON/ON\r") << halvix.readAllStandardError().constData();
+    ASSERT_EQ(halvix.state(), QProcess::NotRunning);
+    EXPECT_EQ(halvix.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(halvix.exitCode(), 0);
+    EXPECT_TRUE(QFile(station.filePath(QStringLiteral("Halvix.ini"))).size() > 1000)
+        << "\"Save status on QRT\" writes every key back";
+}
