@@ -172,8 +172,10 @@ void LineDispatcher::colourHeaderLine(const QByteArray& line)
 {
     const Settings& s = station_.settings;
     if (!Callsigns::IsHeaderLine(line, station_.tncModel)) {
+        // The insertion colour is left alone here: resetting it on every
+        // plain line would undo the transmit colour on the TX key's own
+        // line end. It returns to the incoming colour after a header.
         station_.lastLineWasHeader = false;
-        receive_.setReceiveColour(s.colours.incomingText);
         return;
     }
     station_.lastHeader = line.left(82);

@@ -1,0 +1,399 @@
+#include "log/LogOperations.h"
+
+#include "core/UtcTexts.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/StationDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isVoiceMode(const QByteArray& logMode)
+{
+    return logMode == "SSB" || logMode == "FM";
+}
+
+} // namespace
+
+LogOperations::LogOperations(LogBook& book, Hooks hooks)
+    : book_(book)
+    , hooks_(std::move(hooks))
+{
+    book_.entryLineReset = [this] { resetEntryLine(); };
+}
+
+LogOperations::~LogOperations()
+{
+    book_.entryLineReset = nullptr;
+}
+
+void LogOperations::resetEntryLine()
+{
+    const QDateTime now = book_.clock().utcNow();
+    const QByteArray satellite = entry.satellite;
+    entry = LogEntryLine{};
+    entry.date = UtcTexts::date(now);
+    entry.time = UtcTexts::time(now);
+    entry.satellite = satellite;
+}
+
+void LogOperations::setCurrentCall(const QByteArray& call)
+{
+    if (hooks_.setCurrentCall)
+        hooks_.setCurrentCall(call.left(30));
+}
+
+bool LogOperations::logQso()
+{
+    const QByteArray call = entry.call.trimmed().toUpper();
+    bool written = false;
+    if (call.isEmpty()) {
+        book_.prompter().error(QStringLiteral("No callsign entered"));
+    } else if (call == "TEST") {
+        book_.prompter().error(QStringLiteral("TEST is not a valid callsign"));
+    } else {
+        const QDateTime now = book_.clock().utcNow();
+        TQsoRecord& q = book_.current;
+        q.date = UtcTexts::date(now);
+        q.time = UtcTexts::time(now);
+        q.band = entry.band;
+        q.call = call;
+        q.reportReceived = entry.reportReceived;
+        q.reportSent = entry.reportSent;
+        q.mode = entry.mode;
+        q.power = entry.power;
+        q.qslSent = entry.qslSent;
+        q.qslReceived = entry.qslReceived;
+        if (hooks_.publishMacroValues)
+            hooks_.publishMacroValues(entry.reportSent.left(3), entry.power.left(6));
+        q.comments = (entry.comments + ' ' + entry.satellite).trimmed();
+        const QByteArray band = q.band;
+        book_.setVhfFlag(band == "6" || band == "4" || band == "2" || band == "0.7");
+        written = book_.writeRow();
+        if (!written) {
+            if (hooks_.closeWindow)
+                hooks_.closeWindow();
+        } else {
+            if (hooks_.afterWrite)
+                hooks_.afterWrite();
+            if (options.logAndHide && hooks_.hideWindow)
+                hooks_.hideWindow();
+            else
+                book_.table().last();
+        }
+    }
+    if (options.autoClear && hooks_.clearEntry)
+        hooks_.clearEntry();
+    return written;
+}
+
+bool LogOperations::workedBefore()
+{
+    const bool worked = book_.workedBefore(currentCall(), entry.band, bandRule);
+    if (worked) {
+        if (hooks_.playSound)
+            hooks_.playSound(QStringLiteral("dupe"));
+    } else if (book_.settings().announceNew && hooks_.playSound) {
+        hooks_.playSound(QStringLiteral("newone"));
+    }
+    return worked;
+}
+
+void LogOperations::resetModeAndReports(const QByteArray& logModeName)
+{
+    entry.mode = logModeName;
+    const QByteArray report = isVoiceMode(logModeName) ? "59" : "599";
+    entry.reportReceived = entry.reportSent = report;
+    book_.current.mode = logModeName;
+    book_.current.reportReceived = report;
+    book_.current.reportSent = report;
+}
+
+void LogOperations::showWindow(const QByteArray& logModeName)
+{
+    book_.setOrder(LogBook::Order::Date);
+    if (book_.table().last())
+        book_.loadRow();
+    if (currentCall().isEmpty())
+        resetModeAndReports(logModeName);
+    const QDateTime now = book_.clock().utcNow();
+    entry.date = UtcTexts::date(now);
+    entry.time = UtcTexts::time(now);
+    entry.call = currentCall();
+    entry.comments.clear();
+    entry.qslReceived = entry.qslSent = "-";
+    entry.band = book_.current.band;
+    entry.power = book_.current.power;
+    if (logModeName != "XXXX")
+        entry.reportReceived = entry.reportSent = isVoiceMode(logModeName) ? "59" : "599";
+    if (hooks_.publishMacroValues)
+        hooks_.publishMacroValues(entry.reportSent.left(3), entry.power.left(6));
+}
+
+bool LogOperations::indexedOrder(LogBook::Order order)
+{
+    if (book_.setOrder(order))
+        return true;
+    book_.prompter().error(QStringLiteral("Old log, not indexed"));
+    return false;
+}
+
+bool LogOperations::findCall()
+{
+    const QByteArray call = currentCall();
+    if (call.isEmpty() || !indexedOrder(LogBook::Order::Call))
+        return false;
+    auto& t = book_.table();
+    return t.seekExact(call) || t.seekNearest(call);
+}
+
+bool LogOperations::searchCallsign()
+{
+    const auto answer = book_.prompter().input(QStringLiteral("Call Search"), QStringLiteral("Find ?"),
+                                               QString::fromLatin1(currentCall()));
+    // An empty search text never matches anything: it is a cancel.
+    if (!answer || answer->trimmed().isEmpty())
+        return false;
+    setCurrentCall(answer->trimmed().toUpper().toLatin1());
+    return findCall();
+}
+
+bool LogOperations::searchDate()
+{
+    const auto answer = book_.prompter().input(QStringLiteral("Date Search"), QStringLiteral("Which date YYYY/MM/DD ?"),
+                                               QString());
+    if (!answer || answer->trimmed().isEmpty() || !indexedOrder(LogBook::Order::Date))
+        return false;
+    return book_.table().seekNearest(answer->toLatin1().left(10));
+}
+
+bool LogOperations::searchPrefix()
+{
+    const auto answer = book_.prompter().input(QStringLiteral("Prefix Search"), QStringLiteral("Find ?"),
+                                               QString::fromLatin1(currentCall().left(3)));
+    if (!answer || answer->trimmed().isEmpty())
+        return false;
+    return goToNearestCall(answer->toLatin1());
+}
+
+bool LogOperations::goToNearestCall(const QByteArray& call)
+{
+    const QByteArray key = call.left(10).toUpper();
+    if (key.trimmed().isEmpty() || !indexedOrder(LogBook::Order::Call))
+        return false;
+    return book_.table().seekNearest(key);
+}
+
+bool LogOperations::lastDate()
+{
+    book_.setOrder(LogBook::Order::Date);
+    return book_.table().last();
+}
+
+QByteArray LogOperations::showCallOrder()
+{
+    book_.setOrder(LogBook::Order::Call);
+    auto& t = book_.table();
+    if (!t.onRow())
+        t.first();
+    if (!t.onRow())
+        return {};
+    book_.loadBandCall();
+    return t.value(logtable::Call).left(1);
+}
+
+void LogOperations::showDateOrder()
+{
+    book_.setOrder(LogBook::Order::Date);
+}
+
+bool LogOperations::chooseTab(const QByteArray& caption)
+{
+    if (caption.isEmpty() || !indexedOrder(LogBook::Order::Call))
+        return false;
+    return book_.table().seekNearest(caption);
+}
+
+QList<QByteArray> LogOperations::defaultTabs()
+{
+    QList<QByteArray> tabs;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        tabs << QByteArray(1, c);
+    for (char c = '1'; c <= '9'; ++c)
+        tabs << QByteArray(1, c);
+    tabs << QByteArray();
+    return tabs;
+}
+
+void LogOperations::setViewFilter(ViewFilter filter)
+{
+    filter_ = filter;
+    auto& t = book_.table();
+    const QByteArray band = (filter == ViewFilter::ByBand || filter == ViewFilter::ByBandMode) ? entry.band : QByteArray();
+    const QByteArray mode = (filter == ViewFilter::ByMode || filter == ViewFilter::ByBandMode) ? entry.mode : QByteArray();
+    if (band.isEmpty() && mode.isEmpty()) {
+        t.clearFilter();
+    } else {
+        t.setFilter([band, mode](const dbf::RecordView& v) {
+            return (band.isEmpty() || v.value(logtable::Band) == band) && (mode.isEmpty() || v.value(logtable::Mode) == mode);
+        });
+    }
+    // The grid is rebuilt from the first row of the order.
+    t.first();
+}
+
+QList<QByteArray> LogOperations::readList(const char* fileName, const QList<QByteArray>& fallback) const
+{
+    QFile f(resolveStationFile(book_.stationDir(), QString::fromLatin1(fileName)));
+    if (!f.open(QIODevice::ReadOnly))
+        return fallback;
+    QList<QByteArray> out;
+    for (QByteArray line : f.readAll().split('\n')) {
+        line = line.trimmed();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+QList<QByteArray> LogOperations::bandFilterList() const
+{
+    return readList("logfilterband.sys", logtable::bands());
+}
+
+QList<QByteArray> LogOperations::modeFilterList() const
+{
+    return readList("logfiltermode.sys", logtable::filterModes());
+}
+
+LogOperations::RowColour LogOperations::rowColour(const dbf::RecordView& row) const
+{
+    const QByteArray call = currentCall();
+    if (call.isEmpty() || !row.value(logtable::Call).startsWith(call))
+        return RowColour::Normal;
+    return row.value(logtable::Band).startsWith(book_.current.band.text()) ? RowColour::Red : RowColour::Green;
+}
+
+QByteArray LogOperations::rowDoubleClicked()
+{
+    auto& t = book_.table();
+    if (!t.onRow())
+        return {};
+    if (t.value(logtable::R) == "E")
+        return t.value(logtable::Call) + ".jpg";
+    selectedDate_ = t.value(logtable::Date);
+    setCurrentCall(t.value(logtable::Call));
+    return {};
+}
+
+void LogOperations::rowClicked()
+{
+    if (book_.table().onRow())
+        selectedDate_ = book_.table().value(logtable::Date);
+}
+
+bool LogOperations::showEqslCard(const QString& fileName)
+{
+    const QString base = QFileInfo(fileName).fileName().section(QLatin1Char('.'), 0, 0);
+    if (base.isEmpty())
+        return false;
+    setCurrentCall(base.toUpper().toLatin1());
+    return findCall();
+}
+
+bool LogOperations::qslPass(bool receivedOnly)
+{
+    const auto answer = book_.prompter().input(QStringLiteral("Auto QSL"),
+                                               QStringLiteral("Via Manager [M], Direct [D], or Bureau [B]?"), QString());
+    // Cancel stops; so does an empty answer, which gives no letter to store.
+    if (!answer || answer->trimmed().isEmpty())
+        return false;
+    const QByteArray letter = answer->trimmed().left(1).toUpper().toLatin1();
+    if (!indexedOrder(LogBook::Order::Call))
+        return false;
+    auto& t = book_.table();
+    bool ok = true;
+    for (bool more = t.first(); more; more = t.next()) {
+        book_.loadRow();
+        if (receivedOnly) {
+            const QByteArray s = book_.current.qslSent;
+            if (book_.current.qslReceived.text() != "R" || s == "M" || s == "D" || s == "B" || s == "X")
+                continue;
+        }
+        book_.current.qslSent = letter;
+        if (!t.edit() || !t.setValue(logtable::S, letter) || !t.post()) {
+            ok = false;
+            break;
+        }
+        if (hooks_.addQslLabel)
+            hooks_.addQslLabel(book_.current);
+    }
+    if (!ok)
+        book_.prompter().error(QStringLiteral("Error writing to logbook"));
+    t.flush();
+    return ok;
+}
+
+bool LogOperations::qslEveryEntry() { return qslPass(false); }
+bool LogOperations::qslReceivedCards() { return qslPass(true); }
+
+bool LogOperations::markEveryEntryAsEqsl()
+{
+    if (!book_.prompter().confirm(QStringLiteral("Are you sure ?")))
+        return false;
+    book_.setOrder(LogBook::Order::Date);
+    auto& t = book_.table();
+    bool ok = true;
+    for (bool more = t.first(); more && ok; more = t.next()) {
+        const QByteArray s = t.raw(logtable::S);
+        if (s == "-" || s == " ")
+            ok = t.edit() && t.setValue(logtable::S, "e") && t.post();
+    }
+    if (!ok)
+        book_.prompter().error(QStringLiteral("Error writing to logbook"));
+    t.flush();
+    return ok;
+}
+
+bool LogOperations::openLog(LogKind kind)
+{
+    const LogSettings& s = book_.settings();
+    switch (kind) {
+    case LogKind::Hf:
+        book_.setVhfFlag(false);
+        return book_.openLog(s.hfLog);
+    case LogKind::Vhf:
+        book_.setVhfFlag(true);
+        return book_.openLog(s.vhfLog);
+    case LogKind::Contest:
+        return book_.openLog(s.contestLog);
+    case LogKind::Internet:
+        return book_.openLog(s.internetLog);
+    }
+    return false;
+}
+
+bool LogOperations::createNewLog()
+{
+    const auto answer = book_.prompter().input(QStringLiteral("Logbook"), QStringLiteral("Name ?"), QString());
+    if (!answer)
+        return false;
+    const QString name = answer->section(QLatin1Char('.'), 0, 0).trimmed();
+    // An empty name (or one that is all extension) would make a hidden ".dbf": a cancel.
+    if (name.isEmpty())
+        return false;
+    const QString file = name + QStringLiteral(".dbf");
+    const QString existing = book_.logPath(file);
+    if (QFileInfo::exists(existing)) {
+        book_.prompter().error(file + QStringLiteral(" exists"));
+    } else {
+        QString error;
+        if (!logtable::createLogTable(QFileInfo(existing).absolutePath() + QLatin1Char('/') + name, &error)) {
+            book_.prompter().error(error);
+            return false;
+        }
+    }
+    return book_.openLog(file);
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include "log/LogTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+
+// The entry line of the log window: the QSO being made, as the boxes hold it.
+struct LogEntryLine {
+    QByteArray date;
+    QByteArray time;
+    QByteArray call;
+    QByteArray band;
+    QByteArray mode;
+    QByteArray power;
+    QByteArray reportReceived;
+    QByteArray reportSent;
+    QByteArray qslReceived = "-";
+    QByteArray qslSent = "-";
+    QByteArray comments;
+    QByteArray satellite;
+};
+
+// What the log window does with the open log, without the window: logging a
+// QSO, the worked-before check, searches, view filters, QSL passes and the
+// choice of logs. The window binds its boxes to `entry` and calls these.
+class LogOperations {
+public:
+    enum class ViewFilter { AllEntries, ByBand, ByMode, ByBandMode };
+    enum class RowColour { Normal, Red, Green };
+    enum class LogKind { Hf, Vhf, Contest, Internet };
+
+    struct Hooks {
+        std::function<QByteArray()> currentCall;                  // CurrentCall
+        std::function<void(const QByteArray&)> setCurrentCall;    // SetCurrentCall
+        std::function<void(const QString&)> playSound;            // "dupe", "newone"
+        std::function<void(const TQsoRecord&)> addQslLabel;       // the QSL label window
+        std::function<void(const QByteArray& reportSent, const QByteArray& power)> publishMacroValues; // #R, #P
+        std::function<void()> afterWrite;  // DX alert on logging, radio memory "Mark as logged"
+        std::function<void()> hideWindow;  // "Log n' hide"
+        std::function<void()> closeWindow; // after a failed write
+        std::function<void()> clearEntry;  // "Auto clear entry" (the contest window's clear)
+    };
+
+    struct Options {
+        bool logAndHide = false; // [Forms] Logandhideoption
+        bool autoClear = false;  // [Options] Autoclear Log entry
+    };
+
+    LogOperations(LogBook& book, Hooks hooks);
+    ~LogOperations();
+    LogOperations(const LogOperations&) = delete;
+    LogOperations& operator=(const LogOperations&) = delete;
+
+    LogEntryLine entry;
+    Options options;
+    LogBook::BandRule bandRule = LogBook::BandRule::AnyBand;
+
+    // --- logging ---
+    // Log QSO: validates the call box and writes one row. True when written.
+    bool logQso();
+    // Worked-before check of the current call against the band box; plays
+    // "dupe" when worked, "newone" when not and "Announce New" is set.
+    bool workedBefore();
+    QByteArray lastWorkedDate() const { return book_.lastWorkedDate(); }
+    // Mode box := the log mode name; both reports "59" for SSB and FM, "599" otherwise.
+    void resetModeAndReports(const QByteArray& logModeName);
+    // The entry line when the window is shown (date order, last row loaded).
+    void showWindow(const QByteArray& logModeName);
+    // After a log failed to open: date and time now, every other box empty,
+    // the QSL boxes "-". Installed as the log book's entryLineReset.
+    void resetEntryLine();
+
+    // --- searches; each shows "Old log, not indexed" when the log has no tags ---
+    bool searchCallsign(); // input box "Call Search"
+    bool findCall();       // the current call, exact else nearest
+    bool searchDate();     // input box "Date Search"
+    bool searchPrefix();   // input box "Prefix Search"
+    bool goToNearestCall(const QByteArray& call);
+    bool lastDate();
+
+    // --- order and prefix tabs ---
+    // Call order: loads band and call of the current row; gives the caption of
+    // the tab to select (the row's first letter), empty for an empty log.
+    QByteArray showCallOrder();
+    void showDateOrder();
+    bool chooseTab(const QByteArray& caption);
+    static QList<QByteArray> defaultTabs();
+
+    // --- view filter ---
+    void setViewFilter(ViewFilter filter); // takes the band and mode boxes as they are now
+    ViewFilter viewFilter() const { return filter_; }
+    // The filter lists: "logfilterband.sys" / "logfiltermode.sys" in the station
+    // directory when present, else the built-in vocabularies.
+    QList<QByteArray> bandFilterList() const;
+    QList<QByteArray> modeFilterList() const;
+
+    // --- the grid ---
+    RowColour rowColour(const dbf::RecordView& row) const;
+    // Double click: for an eQSL row the picture's file name (call + ".jpg");
+    // otherwise the row's date becomes the selected date and its call the
+    // current call, and the result is empty.
+    QByteArray rowDoubleClicked();
+    void rowClicked();
+    QByteArray selectedDate() const { return selectedDate_; }
+    // A chosen eQSL picture: the name before its first dot becomes the current call.
+    bool showEqslCard(const QString& fileName);
+
+    // --- QSL passes ---
+    bool qslEveryEntry();
+    bool qslReceivedCards();
+    bool markEveryEntryAsEqsl();
+
+    // --- choosing and making logs ---
+    bool openLog(LogKind kind);
+    bool selectLog(const QString& path) { return book_.openLog(path); }
+    bool createNewLog(); // input box "Logbook"
+
+private:
+    bool indexedOrder(LogBook::Order order);
+    bool qslPass(bool receivedOnly);
+    QByteArray currentCall() const { return hooks_.currentCall ? hooks_.currentCall() : QByteArray(); }
+    void setCurrentCall(const QByteArray& call);
+    QList<QByteArray> readList(const char* fileName, const QList<QByteArray>& fallback) const;
+
+    LogBook& book_;
+    Hooks hooks_;
+    ViewFilter filter_ = ViewFilter::AllEntries;
+    QByteArray selectedDate_;
+};
