@@ -46,9 +46,12 @@ public:
         questions.push_back(prompt);
         if (inputAnswers.empty())
             return std::nullopt;
-        auto answer = inputAnswers.front();
+        const bool cancelled = !inputAnswers.front().has_value();
+        const QString text = cancelled ? QString() : *inputAnswers.front();
         inputAnswers.pop_front();
-        return answer;
+        if (cancelled)
+            return std::nullopt;
+        return text;
     }
 
     QStringList texts() const
