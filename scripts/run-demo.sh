@@ -11,6 +11,7 @@ station="${HALVIX_DEMO_DIR:-$build/demo-station}"
 mkdir -p "$station"
 # The demo configuration is copied once; the operator's changes then stay.
 [ -f "$station/Halvix.ini" ] || cp "$here/demo/station/Halvix.ini" "$station/Halvix.ini"
+[ -d "$station/sounds" ] || cp -r "$here/sounds" "$station/sounds"
 
 link="$station/tnc"
 "$build/apps/halvix-tncsim/halvix-tncsim" --link "$link" --model PK232 \
