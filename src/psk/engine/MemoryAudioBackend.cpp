@@ -1,0 +1,100 @@
+#include "psk/engine/MemoryAudioBackend.h"
+
+#include <algorithm>
+
+namespace halvix::psk {
+
+MemoryAudioBackend::MemoryAudioBackend(std::shared_ptr<MemoryAudioBus> bus)
+    : bus_(std::move(bus))
+{
+}
+
+int MemoryAudioBackend::open(int)
+{
+    std::lock_guard lock(bus_->mutex);
+    if (bus_->openError)
+        return bus_->openError;
+    ++bus_->openCount;
+    clock_.start();
+    produced_ = 0;
+    open_ = true;
+    return 0;
+}
+
+void MemoryAudioBackend::close()
+{
+    open_ = false;
+    out_.clear();
+    captured_.clear();
+}
+
+void MemoryAudioBackend::advance()
+{
+    if (!open_)
+        return;
+    const long long due = (long long)(double(clock_.nsecsElapsed()) * 1e-9 * 8000.0 * bus_->speed);
+    std::lock_guard lock(bus_->mutex);
+    for (; produced_ < due; ++produced_) {
+        int v = 0;
+        if (!bus_->inject.empty()) {
+            v += bus_->inject.front();
+            bus_->inject.pop_front();
+        }
+        if (!out_.empty()) {
+            // Our own playback reaches the air at the same pace as capture.
+            const int16_t s = out_.front();
+            out_.pop_front();
+            bus_->played.push_back(s);
+            if (bus_->loopback)
+                v += s;
+        }
+        captured_.push_back(int16_t(std::clamp(v, -32768, 32767)));
+    }
+    // Bound memory if nobody reads.
+    while (captured_.size() > 8000 * 60)
+        captured_.pop_front();
+    while (bus_->inject.size() > 8000 * 600)
+        bus_->inject.pop_front();
+}
+
+int MemoryAudioBackend::read(int16_t* buffer, int max)
+{
+    advance();
+    int n = 0;
+    while (n < max && !captured_.empty()) {
+        buffer[n++] = captured_.front();
+        captured_.pop_front();
+    }
+    return n;
+}
+
+int MemoryAudioBackend::write(const int16_t* samples, int count)
+{
+    if (!open_)
+        return 0;
+    advance();
+    out_.insert(out_.end(), samples, samples + count);
+    return count;
+}
+
+int MemoryAudioBackend::playbackQueued() const
+{
+    return int(out_.size());
+}
+
+void MemoryAudioBackend::flushPlayback()
+{
+    out_.clear();
+}
+
+} // namespace halvix::psk
+
+namespace halvix::psk {
+
+int MemoryAudioBackend::playbackTarget() const
+{
+    // Half a second of wall-clock time, whatever the speed.
+    return int(4000.0 * std::max(1.0, bus_->speed));
+}
+
+} // namespace halvix::psk

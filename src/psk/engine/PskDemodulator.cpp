@@ -1,0 +1,428 @@
+#include "psk/engine/PskDemodulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+// liquid-dsp uses std::complex when <complex> comes first.
+#include <liquid/liquid.h>
+
+namespace halvix::psk {
+namespace {
+
+constexpr int kPhases = 16;             // filtered samples per symbol
+constexpr float kTimingAverage = 1.0f / 32.0f;
+constexpr float kTimingAcquire = 1.0f / 10.0f;
+constexpr float kPllPhase = 0.15f;      // carrier loop, per symbol
+constexpr float kPllRate = 0.005f;
+constexpr float kFreqGain = 0.003f;
+constexpr float kFreqGainAcquire = 0.08f;      // frequency discriminator gain
+constexpr float kFreqAverage = 1.0f / 16.0f;
+// Quality: the average of cos(2 phi) (BPSK) or cos(4 phi) (QPSK) over the
+// symbols, rescaled so that what noise alone reaches reads as 0.
+constexpr float kQualityAverage[2] = {1.0f / 48.0f, 1.0f / 64.0f};
+constexpr float kQualityFloor[2] = {0.15f, 0.12f};
+constexpr float kQualityFastAverage = 1.0f / 16.0f;
+constexpr float kQualityFastFloor[2] = {0.5f, 0.45f};
+constexpr int kImdWindowSymbols = 16;
+constexpr float kIsi = 1.0f / 6.0f; // overlap of adjacent symbols after the filter
+
+nco_crcf ncoOf(void* p)
+{
+    return static_cast<nco_crcf>(p);
+}
+
+} // namespace
+
+PskDemodulator::PskDemodulator(int sampleRate)
+    : sampleRate_(sampleRate)
+{
+    nco_ = nco_crcf_create(LIQUID_VCO);
+    audio_.assign(Spectrum::kSize, 0.0f);
+    setMode(PskMode{});
+    setFrequency(1000.0);
+}
+
+PskDemodulator::~PskDemodulator()
+{
+    nco_crcf_destroy(ncoOf(nco_));
+}
+
+void PskDemodulator::setMode(PskMode mode)
+{
+    mode_ = mode;
+    sps_ = mode.samplesPerSymbol() * sampleRate_ / 8000;
+    decim_ = std::max(1, sps_ / kPhases);
+    const int len = 2 * sps_;
+    mf_.resize(size_t(len));
+    float sum = 0.0f;
+    for (int i = 0; i < len; ++i) {
+        const double s = std::sin(M_PI * (i + 0.5) / len);
+        mf_[size_t(i)] = float(s * s);
+        sum += mf_[size_t(i)];
+    }
+    for (float& h : mf_)
+        h /= sum;
+    base_.assign(size_t((kImdWindowSymbols + 2) * sps_), {});
+    resetState();
+}
+
+void PskDemodulator::resetState()
+{
+    mfBuf_.assign(mf_.size() * 2, {});
+    mfPos_ = 0;
+    decimCount_ = 0;
+    energy_.fill(0.0f);
+    sampleIndex_ = 0;
+    nextT_ = kPhases;
+    lastY_ = {};
+    sym1_ = sym2_ = {};
+    timingAdjust_ = 0.0;
+    timingSymbols_ = 0;
+    carrierPhase_ = 0.0f;
+    carrierRate_ = 0.0f;
+    ampAvg_ = 0.0f;
+    lastDecision_ = {1.0f, 0.0f};
+    prevY_ = {};
+    stepAvg_ = 0.0f;
+    freqAvg_ = 0.0f;
+    qualityAvg_ = 0.0f;
+    qualityFast_ = 0.0f;
+    openRun_ = 0;
+    openHistory_.fill(0);
+    viterbi_.reset();
+    varicode_.reset();
+    std::fill(base_.begin(), base_.end(), std::complex<float>{});
+    basePos_ = 0;
+    reversalRun_ = 0;
+    sinceImd_ = 0;
+    avgPower_.clear();
+    coarseSame_ = 0;
+    coarseLast_ = 0.0;
+    signalSeen_ = false;
+}
+
+void PskDemodulator::setFrequency(double hz)
+{
+    centre_ = std::clamp(hz, 0.0, sampleRate_ / 2.0);
+    retune(centre_);
+}
+
+void PskDemodulator::retune(double hz)
+{
+    const double lo = std::max(0.0, centre_ - afcLimit_);
+    const double hi = std::min(sampleRate_ / 2.0, centre_ + afcLimit_);
+    freq_ = std::clamp(hz, lo, hi);
+    nco_crcf_set_frequency(ncoOf(nco_), float(2.0 * M_PI * freq_ / sampleRate_));
+}
+
+int PskDemodulator::quality() const
+{
+    // A slow average that noise hardly moves, and a fast one with a much
+    // higher floor so that a real signal opens the squelch quickly.
+    const int m = mode_.qpsk ? 1 : 0;
+    const float slow = (qualityAvg_ - kQualityFloor[m]) / (1.0f - kQualityFloor[m]);
+    const float fast = (qualityFast_ - kQualityFastFloor[m]) / (1.0f - kQualityFastFloor[m]);
+    const float q = std::max(slow, fast) * 100.0f;
+    return int(std::clamp(q, 0.0f, 100.0f));
+}
+
+void PskDemodulator::process(const float* x, int n)
+{
+    const int len = int(mf_.size());
+    for (int i = 0; i < n; ++i) {
+        float s = x[i];
+        if (!std::isfinite(s))
+            s = 0.0f;
+        audio_[size_t(audioPos_)] = s;
+        audioPos_ = (audioPos_ + 1) % Spectrum::kSize;
+        if (++sinceFft_ >= Spectrum::kSize / 2) {
+            sinceFft_ = 0;
+            if (afcLimit_ > 0)
+                coarseAfc();
+        }
+
+        std::complex<float> bb;
+        nco_crcf_mix_down(ncoOf(nco_), std::complex<float>(s, 0.0f), &bb);
+        nco_crcf_step(ncoOf(nco_));
+        base_[size_t(basePos_)] = bb;
+        basePos_ = (basePos_ + 1) % int(base_.size());
+
+        mfBuf_[size_t(mfPos_)] = bb;
+        mfBuf_[size_t(mfPos_ + len)] = bb;
+        mfPos_ = (mfPos_ + 1) % len;
+        if (++decimCount_ < decim_)
+            continue;
+        decimCount_ = 0;
+
+        // Matched filter output (oldest sample first in the doubled ring).
+        const std::complex<float>* buf = &mfBuf_[size_t(mfPos_)];
+        float re = 0.0f, im = 0.0f;
+        for (int k = 0; k < len; ++k) {
+            re += mf_[size_t(k)] * buf[k].real();
+            im += mf_[size_t(k)] * buf[k].imag();
+        }
+        const std::complex<float> y(re, im);
+
+        const int phase = int(sampleIndex_ % kPhases);
+        // Faster while nothing is locked, so a new signal is timed quickly.
+        const float tavg = quality() >= 25 ? kTimingAverage : kTimingAcquire;
+        energy_[size_t(phase)] += tavg * (std::norm(y) - energy_[size_t(phase)]);
+
+        if (double(sampleIndex_) >= nextT_) {
+            const float frac = float(std::clamp(nextT_ - double(sampleIndex_ - 1), 0.0, 1.0));
+            // Neighbouring cosine-shaped symbols overlap: after the matched
+            // filter each leaks a sixth of itself into the next centre.
+            // Take that out (one symbol later) before deciding.
+            const std::complex<float> raw = lastY_ + frac * (y - lastY_);
+            const std::complex<float> eq = sym1_ - kIsi * (sym2_ + raw);
+            sym2_ = sym1_;
+            sym1_ = raw;
+            symbolAt(eq);
+
+            // Symbol centre: where the averaged energy peaks over the 16 phases.
+            std::complex<double> c;
+            for (int p = 0; p < kPhases; ++p)
+                c += double(energy_[size_t(p)]) * std::polar(1.0, 2.0 * M_PI * p / kPhases);
+            const double centre = std::arg(c) / (2.0 * M_PI) * kPhases;
+            double cand = nextT_ + kPhases;
+            double err = centre - std::fmod(cand, double(kPhases));
+            err -= kPhases * std::floor(err / kPhases + 0.5);
+            const double adj = std::clamp((quality() >= 25 ? 0.25 : 0.5) * err, -1.0, 1.0);
+            nextT_ = cand + adj;
+
+            if (quality() >= std::max(squelch_, 20)) {
+                timingAdjust_ += adj;
+                ++timingSymbols_;
+                const long long need = (long long)(20.0 * mode_.baud());
+                if (timingSymbols_ >= need && timingSymbols_ % 64 == 0)
+                    clockPpm_ = int(std::lround(timingAdjust_ / (double(kPhases) * double(timingSymbols_)) * 1e6));
+            } else {
+                timingAdjust_ = 0.0;
+                timingSymbols_ = 0;
+            }
+        }
+        lastY_ = y;
+        ++sampleIndex_;
+    }
+}
+
+void PskDemodulator::symbolAt(std::complex<float> y)
+{
+    // Amplitude and carrier phase references; the phase is a second-order
+    // loop (phase and rate) driven by the decided symbols.
+    const float mag = std::abs(y);
+    ampAvg_ = ampAvg_ <= 0.0f ? mag : ampAvg_ + 0.05f * (mag - ampAvg_);
+    const float refMag = std::max(ampAvg_, 1e-12f);
+    const std::complex<float> u = y * std::polar(1.0f, -carrierPhase_);
+
+    std::complex<float> d;
+    if (!mode_.qpsk) {
+        d = u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0);
+    } else if (std::abs(u.real()) >= std::abs(u.imag())) {
+        d = u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0);
+    } else {
+        d = u.imag() >= 0.0f ? std::complex<float>(0, 1) : std::complex<float>(0, -1);
+    }
+
+    // Signal quality: how tightly the symbols sit on the constellation.
+    // Digital silence carries no phase at all: it is not a signal.
+    const float ang = std::arg(u);
+    const float fold = std::norm(y) > 1e-14f ? std::cos((mode_.qpsk ? 4.0f : 2.0f) * ang) : 0.0f;
+    qualityAvg_ += kQualityAverage[mode_.qpsk ? 1 : 0] * (fold - qualityAvg_);
+    qualityFast_ += kQualityFastAverage * (fold - qualityFast_);
+    // A carrier that vanishes (end of an over) closes the squelch at once.
+    const bool vanished = std::norm(y) < 1e-14f || mag < 0.1f * refMag;
+    openRun_ = squelchOpen() && !vanished ? openRun_ + 1 : 0;
+    // The Viterbi decoder's bits come out `kViterbiDepth - 1` symbols late:
+    // remember how the squelch stood when their symbols arrived.
+    historyPos_ = (historyPos_ + 1) % kViterbiDepth;
+    openHistory_[size_t(historyPos_)] = openRun_;
+
+    const std::complex<float> e = u * std::conj(d);
+    const float phaseErr = std::norm(e) > 1e-20f ? std::arg(e) * std::min(1.0f, mag / refMag) : 0.0f;
+    carrierRate_ += kPllRate * phaseErr;
+    carrierPhase_ += carrierRate_ + kPllPhase * phaseErr;
+    carrierPhase_ = std::remainder(carrierPhase_, float(2.0 * M_PI));
+
+    // Frequency: the phase step between symbols with the modulation removed
+    // (squared for BPSK, to the fourth for QPSK); this pulls in from a
+    // quarter (BPSK) or an eighth (QPSK) of the baud rate. The rate the
+    // phase loop has learnt moves over into the mixer as well.
+    const std::complex<float> step = y * std::conj(prevY_);
+    const std::complex<float> sq = step * step;
+    const std::complex<float> stripped = mode_.qpsk ? sq * sq : sq;
+    const float smag = std::abs(stripped);
+    freqAvg_ += kFreqAverage * (smag - freqAvg_);
+    if (afcLimit_ > 0) {
+        double move = 0.0;
+        // In noise alone the loop would only wander off.
+        if (smag > 1e-20f && freqAvg_ > 0.0f && (signalSeen_ || quality() >= 10)) {
+            const float weight = std::min(1.0f, smag / (freqAvg_ * 2.0f));
+            // For QPSK the fourth power only helps to find a signal: the
+            // symbols' overlap makes it lean with the text's phase steps, so
+            // once something is there the carrier loop alone steers.
+            const float gain = mode_.qpsk ? (quality() >= 10 ? 0.0f : kFreqGainAcquire / 2)
+                                          : (quality() >= 10 ? kFreqGain : kFreqGainAcquire);
+            move += gain * weight * std::arg(stripped) / (mode_.qpsk ? 4.0f : 2.0f);
+        }
+        const float handOver = 0.05f * carrierRate_;
+        carrierRate_ -= handOver;
+        move += handOver;
+        const double before = freq_;
+        retune(freq_ + move * mode_.baud() / (2.0 * M_PI));
+        if (freq_ == before && handOver != 0.0f)
+            carrierRate_ += handOver; // at the AFC limit: keep it in the loop
+    }
+    prevY_ = y;
+
+    const bool reversal = (d == -lastDecision_);
+    if (!mode_.qpsk) {
+        bit(d == lastDecision_ ? 1 : 0);
+    } else {
+        std::complex<float> z = u * std::conj(lastDecision_);
+        if (mode_.lsb)
+            z = std::conj(z);
+        const float scale = 1.0f / refMag;
+        const int b = viterbi_.push((z.real() - z.imag()) * scale, (z.real() + z.imag()) * scale);
+        if (b >= 0)
+            bit(b);
+    }
+    if (mode_.qpsk) {
+        const std::complex<float> st = d * std::conj(lastDecision_);
+        const float a = st.imag() > 0.5f ? float(M_PI / 2) : st.imag() < -0.5f ? float(-M_PI / 2) : 0.0f;
+        stepAvg_ += (1.0f / 24.0f) * (a - stepAvg_);
+    }
+    lastDecision_ = d;
+
+    reversalRun_ = reversal ? reversalRun_ + 1 : 0;
+    ++sinceImd_;
+    if (reversalRun_ >= kImdWindowSymbols + 2 && sinceImd_ >= kImdWindowSymbols) {
+        sinceImd_ = 0;
+        measureImd();
+    } else if (imdShown_ && !squelchOpen()) {
+        imdShown_ = false;
+        if (onImd)
+            onImd(0, 100);
+    }
+}
+
+void PskDemodulator::bit(int b)
+{
+    const int c = varicode_.push(b);
+    // A character is printed only when every symbol it came from (through the
+    // decoder's delay) was received with the squelch open.
+    const int openThen = mode_.qpsk ? openHistory_[size_t((historyPos_ + 1) % kViterbiDepth)] : openRun_;
+    if (c >= 0 && openThen >= 12 && onCharacter)
+        onCharacter(c);
+}
+
+void PskDemodulator::measureImd()
+{
+    if (!onImd || quality() < std::max(squelch_, 10))
+        return;
+    const int n = kImdWindowSymbols * sps_;
+    const int size = int(base_.size());
+    const int start = ((basePos_ - n - sps_) % size + size) % size;
+    const double fs = sampleRate_;
+    const double b = mode_.baud();
+    const double freqs[4] = {b / 2, -b / 2, 3 * b / 2, -3 * b / 2};
+    std::complex<double> acc[4];
+    std::complex<double> rot[4], ph[4];
+    for (int k = 0; k < 4; ++k) {
+        rot[k] = std::polar(1.0, -2.0 * M_PI * freqs[k] / fs);
+        ph[k] = 1.0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / n);
+        const std::complex<double> s(base_[size_t((start + i) % size)]);
+        for (int k = 0; k < 4; ++k) {
+            acc[k] += w * s * ph[k];
+            ph[k] *= rot[k];
+        }
+    }
+    const double p1 = std::norm(acc[0]) + std::norm(acc[1]);
+    const double p3 = std::norm(acc[2]) + std::norm(acc[3]);
+    if (p1 <= 0.0)
+        return;
+    const double imd = 10.0 * std::log10(std::max(p3, 1e-30) / p1);
+    imdShown_ = true;
+    onImd(int(std::lround(std::max(imd, -99.0))), std::min(99, quality()));
+}
+
+void PskDemodulator::coarseAfc()
+{
+    std::vector<float> ordered(Spectrum::kSize);
+    for (int i = 0; i < Spectrum::kSize; ++i)
+        ordered[size_t(i)] = audio_[size_t((audioPos_ + i) % Spectrum::kSize)];
+    spectrum_.power(ordered.data(), power_);
+    if (avgPower_.size() != power_.size())
+        avgPower_ = power_;
+    else
+        for (size_t k = 0; k < power_.size(); ++k)
+            avgPower_[k] += 0.4f * (power_[k] - avgPower_[k]);
+
+    // The fine loop can also settle a whole symbol-rate fraction off (a
+    // false lock); the spectrum's centre shows that, locked or not.
+    // QPSK text moves the spectrum's centre (unequal numbers of +90 and -90
+    // degree steps): for QPSK only a large error counts (a false lock sits a
+    // quarter of the baud rate off).
+    const double jump = (mode_.qpsk ? 0.2 : quality() >= 10 ? 0.16 : 0.12) * mode_.baud();
+
+    const double binHz = double(sampleRate_) / Spectrum::kSize;
+    const int bins = int(avgPower_.size());
+    std::vector<double> cum(size_t(bins) + 1, 0.0);
+    for (int k = 0; k < bins; ++k)
+        cum[size_t(k) + 1] = cum[size_t(k)] + avgPower_[size_t(k)];
+    auto cumAt = [&](double f) {
+        double x = f / binHz + 0.5;
+        x = std::clamp(x, 0.0, double(bins) - 1e-9);
+        const int i = int(x);
+        return cum[size_t(i)] + (x - i) * avgPower_[size_t(i)];
+    };
+    const double w = 0.55 * mode_.baud();
+    double best = -1.0, bestF = freq_;
+    for (double f = centre_ - afcLimit_; f <= centre_ + afcLimit_; f += 0.5) {
+        const double s = cumAt(f + w) - cumAt(f - w);
+        if (s > best) {
+            best = s;
+            bestF = f;
+        }
+    }
+    // Noise density from the median bin around the search range.
+    const int lo = std::max(0, int((centre_ - afcLimit_ - 3 * w) / binHz));
+    const int hi = std::min(bins - 1, int((centre_ + afcLimit_ + 3 * w) / binHz));
+    if (hi <= lo)
+        return;
+    std::vector<float> area(avgPower_.begin() + lo, avgPower_.begin() + hi + 1);
+    std::nth_element(area.begin(), area.begin() + long(area.size() / 2), area.end());
+    const double noise = area[area.size() / 2] / 0.69 * (2.0 * w / binHz);
+    signalSeen_ = best > 2.2 * noise;
+    if (!signalSeen_) {
+        coarseSame_ = 0;
+        return;
+    }
+    // Refine: centre of gravity of the power above the noise around the peak.
+    const double floorPerBin = noise / (2.0 * w / binHz);
+    double sw = 0.0, sf = 0.0;
+    for (int k = int((bestF - w) / binHz); k <= int((bestF + w) / binHz) + 1; ++k) {
+        if (k < 0 || k >= bins)
+            continue;
+        const double p = std::max(0.0, double(avgPower_[size_t(k)]) - floorPerBin);
+        sw += p;
+        sf += p * k * binHz;
+    }
+    if (sw > 0.0)
+        bestF = sf / sw;
+    // Jump only to a peak that stays put over several frames.
+    if (std::abs(bestF - coarseLast_) < 0.08 * mode_.baud())
+        ++coarseSame_;
+    else
+        coarseSame_ = 0;
+    coarseLast_ = bestF;
+    if (coarseSame_ >= 2 && std::abs(bestF - freq_) > jump) {
+        retune(bestF);
+        coarseSame_ = 0;
+    }
+}
+
+} // namespace halvix::psk

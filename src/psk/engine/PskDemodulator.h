@@ -1,0 +1,120 @@
+#pragma once
+#include "psk/engine/Convolutional.h"
+#include "psk/engine/PskMode.h"
+#include "psk/engine/Spectrum.h"
+#include "psk/engine/Varicode.h"
+
+#include <array>
+#include <complex>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace halvix::psk {
+
+// The receiver: mixes the chosen audio frequency to baseband, applies the
+// filter matched to the cosine-shaped symbols, recovers symbol timing, tracks
+// the carrier with decision feedback, decodes (differentially for BPSK,
+// through the Viterbi decoder for QPSK) and turns Varicode into bytes. It also
+// measures signal quality (for the squelch), IMD on idle reversals and the
+// sound card clock error. Single-threaded; the engine runs it on its DSP thread.
+class PskDemodulator
+{
+public:
+    explicit PskDemodulator(int sampleRate = 8000);
+    ~PskDemodulator();
+
+    void setMode(PskMode mode);
+    PskMode mode() const { return mode_; }
+    // Tunes to `hz`: the AFC works within the AFC limit around this value.
+    void setFrequency(double hz);
+    double frequency() const { return freq_; }
+    void setAfcLimit(int hz) { afcLimit_ = hz < 0 ? 0 : hz; }
+    void setSquelch(int threshold) { squelch_ = threshold; }
+    int squelch() const { return squelch_; }
+    // Forgets timing, carrier and partial characters (e.g. before a replay).
+    void resetState();
+
+    // Processes audio at the sample rate, full scale +-1.
+    void process(const float* x, int n);
+
+    // Signal quality 0 (noise) to 100 (clean signal).
+    int quality() const;
+    bool squelchOpen() const { return quality() >= squelch_; }
+    // Sound card clock error in ppm, measured over a received signal; 0 when
+    // not (yet) measured.
+    int clockErrorPpm() const { return clockPpm_; }
+
+    std::function<void(int)> onCharacter;
+    // IMD in dB and the quality of the measurement (0-99; 100: none).
+    std::function<void(int, int)> onImd;
+
+private:
+    void symbolAt(std::complex<float> y);
+    void bit(int b);
+    void coarseAfc();
+    void measureImd();
+    void retune(double hz);
+
+    int sampleRate_;
+    PskMode mode_;
+    int sps_ = 256;
+    int decim_ = 16;
+    double freq_ = 1000.0;
+    double centre_ = 1000.0;
+    int afcLimit_ = 0;
+    int squelch_ = 0;
+
+    void* nco_ = nullptr; // liquid-dsp oscillator
+    std::vector<float> mf_;                       // matched filter taps
+    std::vector<std::complex<float>> mfBuf_;      // doubled ring
+    int mfPos_ = 0;
+    int decimCount_ = 0;
+
+    // Timing recovery on the filtered stream (16 samples per symbol).
+    std::array<float, 16> energy_{};
+    long long sampleIndex_ = 0;
+    double nextT_ = 16.0;
+    std::complex<float> lastY_{};
+    std::complex<float> sym1_{}, sym2_{}; // the two previous symbol samples
+    double timingAdjust_ = 0.0;
+    long long timingSymbols_ = 0;
+    int clockPpm_ = 0;
+
+    // Carrier reference and decisions.
+    float carrierPhase_ = 0.0f;
+    float carrierRate_ = 0.0f;
+    float ampAvg_ = 0.0f;
+    std::complex<float> lastDecision_{1.0f, 0.0f};
+    float qualityAvg_ = 0.0f;
+    float qualityFast_ = 0.0f;
+    int openRun_ = 0;
+    static constexpr int kViterbiDepth = 45;
+    std::array<int, kViterbiDepth> openHistory_{}; // ring; the oldest entry is next
+    int historyPos_ = 0;
+    std::complex<float> prevY_{};
+    float freqAvg_ = 0.0f;
+    float stepAvg_ = 0.0f;
+    ViterbiDecoder viterbi_;
+    VaricodeDecoder varicode_;
+
+    // Coarse AFC from an averaged spectrum.
+    Spectrum spectrum_;
+    std::vector<float> audio_;
+    int audioPos_ = 0;
+    int sinceFft_ = 0;
+    std::vector<float> avgPower_;
+    std::vector<float> power_;
+    double coarseLast_ = 0.0;
+    int coarseSame_ = 0;
+    bool signalSeen_ = false; // the spectrum shows a signal near the frequency
+
+    // IMD on idle reversals.
+    std::vector<std::complex<float>> base_; // ring of baseband samples
+    int basePos_ = 0;
+    int reversalRun_ = 0;
+    int sinceImd_ = 0;
+    bool imdShown_ = false;
+};
+
+} // namespace halvix::psk

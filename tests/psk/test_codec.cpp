@@ -1,0 +1,244 @@
+#include "psk/engine/Convolutional.h"
+#include "psk/engine/OfflineCodec.h"
+#include "psk/engine/PskDemodulator.h"
+#include "psk/engine/Resampler.h"
+#include "psk/engine/Varicode.h"
+#include "psk/engine/WavFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+
+using namespace halvix::psk;
+
+namespace {
+
+QByteArray allBytes()
+{
+    QByteArray t;
+    for (int i = 0; i < 256; ++i)
+        t.append(char(i));
+    return t;
+}
+
+} // namespace
+
+TEST(Varicode, EveryByteHasAUniqueSelfDelimitingCode)
+{
+    std::set<std::string> seen;
+    for (int b = 0; b < 256; ++b) {
+        const std::string& c = Varicode::encode(uint8_t(b));
+        SCOPED_TRACE(b);
+        ASSERT_FALSE(c.empty());
+        EXPECT_EQ(c.front(), '1');
+        EXPECT_EQ(c.back(), '1');
+        EXPECT_EQ(c.find("00"), std::string::npos);
+        EXPECT_LE(int(c.size()), Varicode::kMaxLength);
+        EXPECT_TRUE(seen.insert(c).second);
+    }
+    EXPECT_EQ(Varicode::encode(' '), "1");
+    EXPECT_EQ(Varicode::encode('e'), "11");
+}
+
+TEST(Varicode, DecoderRecoversBytesAndIgnoresOverlongRuns)
+{
+    VaricodeDecoder d;
+    std::string bits = "00";
+    for (int b = 0; b < 256; ++b)
+        bits += Varicode::encode(uint8_t(b)) + "00";
+    bits += std::string(40, '1') + "00"; // steady carrier: no character
+    std::vector<int> out;
+    for (char c : bits) {
+        const int r = d.push(c == '1');
+        if (r >= 0)
+            out.push_back(r);
+    }
+    ASSERT_EQ(out.size(), 256u);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(out[size_t(b)], b);
+}
+
+TEST(Viterbi, CorrectsScatteredErrors)
+{
+    std::mt19937 rng(7);
+    ConvEncoder enc;
+    ViterbiDecoder dec;
+    std::vector<int> in, out;
+    for (int i = 0; i < 2000; ++i) {
+        const int b = int(rng() & 1u);
+        in.push_back(b);
+        const int s = enc.push(b);
+        float a = (s & 2) ? 1.0f : -1.0f, c = (s & 1) ? 1.0f : -1.0f;
+        if (i % 37 == 5)
+            a = -a; // a wrong first bit now and then
+        const int r = dec.push(a, c);
+        if (r >= 0)
+            out.push_back(r);
+    }
+    ASSERT_GT(out.size(), 1900u);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], in[i]) << i;
+}
+
+// Every mode, both sidebands, every byte value through transmit and receive.
+TEST(Loopback, AllModesCarryAllByteValues)
+{
+    const QByteArray text = allBytes();
+    for (int code : {0, 1, 2, 8, 9, 10, 16, 17, 18}) {
+        SCOPED_TRACE(code);
+        const PskMode mode = PskMode::fromCode(code);
+        EXPECT_EQ(mode.code(), code);
+        const auto audio = encodeText(text, mode, 1500.0);
+        DecodeOptions o;
+        o.mode = mode;
+        o.frequency = 1500.0;
+        EXPECT_EQ(decodeAudio(audio, o), text);
+    }
+}
+
+TEST(Loopback, QpskSidebandsDoNotMix)
+{
+    PskMode usb = PskMode::fromCode(1), lsb = PskMode::fromCode(2);
+    const QByteArray text("The sideband matters for QPSK");
+    DecodeOptions o;
+    o.mode = usb;
+    EXPECT_NE(decodeAudio(encodeText(text, lsb, 1000.0), o), text);
+}
+
+TEST(Loopback, AfcPullsInAnOffsetSignal)
+{
+    const QByteArray text("cq cq de test test pse k");
+    const auto audio = encodeText(text, PskMode{}, 1032.0);
+    DecodeOptions o;
+    o.afcLimit = 50;
+    EXPECT_EQ(decodeAudio(audio, o), text);
+    o.afcLimit = 0;
+    EXPECT_NE(decodeAudio(audio, o), text);
+}
+
+TEST(Wav, RoundTripAndOtherSampleRates)
+{
+    QTemporaryDir dir;
+    const QByteArray text("resampled input 73");
+    const auto audio = encodeText(text, PskMode{}, 1000.0);
+    const QString path = dir.filePath("a.wav");
+    QString err;
+    ASSERT_TRUE(writeWav(path, toPcm16(audio), 8000, err)) << err.toStdString();
+    WavAudio w;
+    ASSERT_TRUE(readWav(path, w, err)) << err.toStdString();
+    EXPECT_EQ(w.sampleRate, 8000);
+    ASSERT_EQ(w.samples.size(), audio.size());
+
+    for (int rate : {11025, 44100, 48000}) {
+        SCOPED_TRACE(rate);
+        const auto up = Resampler::convert(audio, 8000, rate);
+        const auto back = Resampler::convert(up, rate, 8000);
+        DecodeOptions o;
+        EXPECT_EQ(decodeAudio(back, o), text);
+    }
+}
+
+TEST(Wav, BadFilesGiveClearErrors)
+{
+    QTemporaryDir dir;
+    const auto audio = toPcm16(encodeText("truncated but usable", PskMode{}, 1000.0));
+    const QString good = dir.filePath("g.wav");
+    QString err;
+    ASSERT_TRUE(writeWav(good, audio, 8000, err));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    std::mt19937 rng(3);
+    QByteArray random(5000, '\0');
+    for (auto& c : random)
+        c = char(rng());
+    QByteArray adpcm = bytes;
+    adpcm[20] = 2; // another encoding
+
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+        bool ok;
+    } cases[] = {
+        {"empty", QByteArray(), false},
+        {"random", random, false},
+        {"header only", bytes.left(44), false},
+        {"other encoding", adpcm, false},
+        {"text", QByteArray("hello, not audio\n"), false},
+        {"cut in the format chunk", bytes.left(30), false},
+        {"cut in the data", bytes.left(bytes.size() / 2 + 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavAudio w;
+        QString e;
+        EXPECT_EQ(parseWav(c.data, w, e), c.ok);
+        if (!c.ok)
+            EXPECT_FALSE(e.isEmpty());
+        else
+            EXPECT_TRUE(w.truncated);
+    }
+    // Random garbage behind a valid header must not crash the parser.
+    for (int i = 0; i < 200; ++i) {
+        QByteArray b = bytes.left(44 + int(rng() % 200));
+        for (int k = 0; k < 8; ++k)
+            b[int(rng() % uint32_t(b.size()))] = char(rng());
+        WavAudio w;
+        QString e;
+        parseWav(b, w, e);
+    }
+}
+
+TEST(Receiver, NoiseAloneNeverPrintsWithTheSquelchSet)
+{
+    std::mt19937 rng(11);
+    std::normal_distribution<float> g(0.0f, 0.1f);
+    std::vector<float> noise(8000 * 120);
+    for (auto& s : noise)
+        s = g(rng);
+    for (int code : {0, 1}) {
+        DecodeOptions o;
+        o.mode = PskMode::fromCode(code);
+        EXPECT_EQ(decodeAudio(noise, o), QByteArray()) << code;
+    }
+}
+
+TEST(Receiver, TransmittedIdleMeasuresCleanImd)
+{
+    const auto audio = encodeText(QByteArray(), PskMode{}, 1000.0);
+    PskDemodulator d;
+    d.setFrequency(1000.0);
+    d.setSquelch(15);
+    int best = 0, count = 0;
+    d.onImd = [&](int imd, int q) {
+        if (q <= 99) {
+            best = std::min(best, imd);
+            ++count;
+        }
+    };
+    d.process(audio.data(), int(audio.size()));
+    EXPECT_GT(count, 0);
+    EXPECT_LT(best, -30);
+}
+
+TEST(Receiver, MeasuresTheSoundCardClockError)
+{
+    // 100 ppm fast: the receiving card takes 8000.8 samples per second.
+    QByteArray text;
+    while (text.size() < 120)
+        text += "clock error test ";
+    const auto sent = encodeText(text, PskMode{}, 1000.0);
+    for (int ppm : {100, -100}) {
+        SCOPED_TRACE(ppm);
+        const auto heard = Resampler::convert(sent, 1000000, 1000000 + ppm);
+        PskDemodulator d;
+        d.setFrequency(1000.0);
+        d.setAfcLimit(50);
+        d.process(heard.data(), int(heard.size()));
+        EXPECT_NEAR(d.clockErrorPpm(), ppm, 25);
+    }
+}
