@@ -18,6 +18,10 @@
 
 int main(int argc, char** argv)
 {
+    // Sounds play through GStreamer: Qt's ffmpeg media backend crashes on a
+    // machine without an audio server.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
