@@ -140,6 +140,15 @@ int main(int argc, char** argv)
     QStringList modes{QStringLiteral("bpsk31"), QStringLiteral("qpsk31")};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::printf("usage: bench_psk_channel [--trials N] [--seed S] [--snr-from DB] [--snr-to DB]\n"
+                        "         [--noise-seconds S] [--modes bpsk31,qpsk31,...] [--chars N] [--afc HZ]\n"
+                        "         [--squelch N] [--no-offset] [--no-clock] [--no-interferer]\n"
+                        "defaults: 20 trials, seed 1, -13 to -6 dB in 0.5 dB steps, 3600 s of noise,\n"
+                        "bpsk31,qpsk31, 120 characters, AFC 50 Hz, squelch 0.\n"
+                        "PSK_BENCH_SHOW=1 prints each trial's text and what was decoded.\n");
+            return 0;
+        }
         if (a == "--no-interferer" || a == "--no-clock" || a == "--no-offset") {
             (a == "--no-interferer" ? gInterferer : a == "--no-clock" ? gClock : gOffset) = false;
             continue;

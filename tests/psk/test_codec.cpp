@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -116,6 +117,30 @@ TEST(Loopback, AfcPullsInAnOffsetSignal)
     EXPECT_EQ(decodeAudio(audio, o), text);
     o.afcLimit = 0;
     EXPECT_NE(decodeAudio(audio, o), text);
+}
+
+TEST(Loopback, WeakOffsetSignalIsReadFromItsFirstWordWithTheSquelchSet)
+{
+    // -8 dB in 2500 Hz, 17 Hz off the dial, squelch 15: the receiver must
+    // find the carrier and open the squelch within the preamble and the
+    // first word, or the first words are lost.
+    const QByteArray text("cq cq de halvix halvix pse k");
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        auto audio = encodeText(text, PskMode::fromCode(code), 1017.0, 0.3, 0.5);
+        double ps = 0.0;
+        for (size_t i = 4000; i + 4000 < audio.size(); ++i)
+            ps += double(audio[i]) * audio[i];
+        ps /= double(audio.size() - 8000);
+        std::mt19937 rng(5);
+        std::normal_distribution<double> g(0.0, std::sqrt(ps / (std::pow(10.0, -0.8) * 2500.0 / 4000.0)));
+        for (auto& s : audio)
+            s = float(s + g(rng));
+        DecodeOptions o;
+        o.mode = PskMode::fromCode(code);
+        const QByteArray got = decodeAudio(audio, o);
+        EXPECT_TRUE(got.endsWith("de halvix halvix pse k")) << got.constData();
+    }
 }
 
 TEST(Wav, RoundTripAndOtherSampleRates)

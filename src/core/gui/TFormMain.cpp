@@ -9,6 +9,7 @@
 #include "core/gui/TransmitWindow.h"
 #include "core/gui/WatchedCallsPanel.h"
 #include "auto/gui/TFormMacro.h"
+#include "log/gui/TFormLog.h"
 #include "auto/Macros.h"
 #include "core/CallCapture.h"
 #include "core/Callsigns.h"
@@ -107,6 +108,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     });
     KeyOperations::Hooks keyHooks;
     keyHooks.txIndicatorChanged = [this] { refreshTxIndicator(); };
+    keyHooks.macroValues = [this](MacroValues& v) { core_->logMacroValues(v); };
     core_->keys().setHooks(keyHooks);
     TncPreparation::Hooks prep;
     prep.reselectModeMenu = [this] {
@@ -120,6 +122,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     prep.warn = [this](const QString& text) { station_.prompter.warning(text); };
     core_->preparation().setHooks(prep);
     macros_ = new TFormMacro(station_, *core_, *sounds_, this);
+    log_ = new TFormLog(station_, *core_, this);
     buildMenus();
     wireToolbars();
 
@@ -280,6 +283,9 @@ void TFormMain::buildParameterGroup()
     watched_ = new WatchedCallsPanel(station_, *core_, pages_->widget(ModePages::Packet));
     pages_->widget(ModePages::Packet)->layout()->addWidget(watched_);
     connect(pages_, &ModePages::readTheMailRequested, this, &TFormMain::readTheMail);
+    connect(pages_, &ModePages::voiceRequested, this, [this](int n) {
+        sounds_->PlaySoundOrWarn(sounds_->table()[SoundVoice1 + n - 1]);
+    });
     groupLayout->addWidget(pages_->rttyPanel());
     groupLayout->addWidget(pages_, 1);
     central_->addWidget(group);
@@ -310,6 +316,9 @@ void TFormMain::buildMenus()
         macros_->show();
         macros_->raise();
     });
+
+    QMenu* log = menuBar()->addMenu(QStringLiteral("&Log"));
+    log->addAction(QStringLiteral("Logbook"), this, &TFormMain::showLogWindow);
 
     QMenu* terminal = menuBar()->addMenu(QStringLiteral("&Terminal"));
     wordWrap_ = terminal->addAction(QStringLiteral("&Wordwrap"));
@@ -511,8 +520,15 @@ void TFormMain::wireToolbars()
         macros_->show();
         macros_->raise();
     });
+    wire("Log", [this] { showLogWindow(); });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
     toolActions_.value(QStringLiteral("Disc"))->setToolTip(QStringLiteral("Disconnect from other station now"));
+}
+
+void TFormMain::showLogWindow()
+{
+    log_->show();
+    log_->raise();
 }
 
 void TFormMain::refreshTxIndicator()
@@ -574,6 +590,11 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
         core_->modes().SetMode(m);
         if (m == CommMode::Cw)
             pages_->sendCwSpeed();
+        if (qstrcmp(item.caption, "Internet") == 0) {
+            core_->applyLogSettings();
+            core_->logOps().openLog(LogOperations::LogKind::Internet);
+            core_->logUpdated();
+        }
     }
 
     core_->refreshStatusBar();
@@ -754,6 +775,7 @@ void TFormMain::startUp()
     const WorkingDirectories dirs = createWorkingDirectories(station_.stationDir);
     if (!dirs.failed.isEmpty())
         station_.prompter.warning(QStringLiteral("Creating ") + dirs.failed.join(QStringLiteral(", ")));
+    core_->createMissingLogs();
     SetTncModel();
     station_.rttySpeed = station_.settings.defaultRttyBaudRate;
     station_.asciiSpeed = station_.settings.defaultAsciiBaudRate;
@@ -777,6 +799,9 @@ void TFormMain::startUp()
     loadCallsigns();
     refreshSoundIndicator();
     core_->refreshStatusBar();
+
+    // 10: the default log.
+    core_->openLogAtStartUp();
 }
 
 void TFormMain::refreshSoundIndicator()

@@ -21,6 +21,7 @@ class TFormAbout;
 class ModePages;
 class WatchedCallsPanel;
 class TFormMacro;
+class TFormLog;
 class EventSounds;
 class SoundPlayer;
 class QLabel;
@@ -55,6 +56,7 @@ public:
     QComboBox* callBox() const { return callBox_; }
     EventSounds& sounds() { return *sounds_; }
     TFormMacro* macroWindow() const { return macros_; }
+    TFormLog* logWindow() const { return log_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -86,6 +88,7 @@ private:
     void buildModesMenu();
     void buildInterfaceAndRadioMenus(QMenu* tools);
     void wireToolbars();
+    void showLogWindow();
     void startUp();
     void Timer1Timer();
     void applyStatusBar(const StatusBarTexts& texts);
@@ -120,6 +123,7 @@ private:
     ModePages* pages_ = nullptr;
     WatchedCallsPanel* watched_ = nullptr;
     TFormMacro* macros_ = nullptr;
+    TFormLog* log_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;

@@ -14,6 +14,9 @@ constexpr float kTimingAverage = 1.0f / 32.0f;
 constexpr float kTimingAcquire = 1.0f / 10.0f;
 constexpr float kPllPhase = 0.15f;      // carrier loop, per symbol
 constexpr float kPllRate = 0.005f;
+constexpr float kPllAcquire = 3.0f;     // loop bandwidth factor before lock
+constexpr int kPllAcquireBelow = 20;    // quality under which it applies
+constexpr int kPreambleRun = 8;         // reversals in a row that make a QPSK preamble
 constexpr float kFreqGain = 0.003f;
 constexpr float kFreqGainAcquire = 0.08f;      // frequency discriminator gain
 constexpr float kFreqAverage = 1.0f / 16.0f;
@@ -83,11 +86,13 @@ void PskDemodulator::resetState()
     ampAvg_ = 0.0f;
     lastDecision_ = {1.0f, 0.0f};
     prevY_ = {};
+    revRun_ = 0;
     stepAvg_ = 0.0f;
     freqAvg_ = 0.0f;
     qualityAvg_ = 0.0f;
     qualityFast_ = 0.0f;
     openRun_ = 0;
+    sinceVanished_ = 0;
     openHistory_.fill(0);
     viterbi_.reset();
     varicode_.reset();
@@ -233,15 +238,33 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     // A carrier that vanishes (end of an over) closes the squelch at once.
     const bool vanished = std::norm(y) < 1e-14f || mag < 0.1f * refMag;
     openRun_ = squelchOpen() && !vanished ? openRun_ + 1 : 0;
+    sinceVanished_ = vanished ? 0 : sinceVanished_ + 1;
     // The Viterbi decoder's bits come out `kViterbiDepth - 1` symbols late:
     // remember how the squelch stood when their symbols arrived.
     historyPos_ = (historyPos_ + 1) % kViterbiDepth;
     openHistory_[size_t(historyPos_)] = openRun_;
 
-    const std::complex<float> e = u * std::conj(d);
+    // A QPSK transmission opens (and idles) with reversals. While they come
+    // and nothing is locked, treat the signal as BPSK: the carrier loop then
+    // has a 180 degree decision region and the frequency discriminator half
+    // the ambiguity, so it pulls in from twice as far. Whether
+    // a symbol reverses is seen from the raw step, before any carrier
+    // reference exists.
+    const std::complex<float> rawStep = y * std::conj(prevY_);
+    revRun_ = rawStep.real() < -std::abs(rawStep.imag()) ? revRun_ + 1 : 0;
+    const bool preamble = mode_.qpsk && revRun_ >= kPreambleRun && quality() < kPllAcquireBelow;
+    const std::complex<float> dLoop =
+        preamble ? (u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0)) : d;
+    const std::complex<float> e = u * std::conj(dLoop);
     const float phaseErr = std::norm(e) > 1e-20f ? std::arg(e) * std::min(1.0f, mag / refMag) : 0.0f;
-    carrierRate_ += kPllRate * phaseErr;
-    carrierPhase_ += carrierRate_ + kPllPhase * phaseErr;
+    // While the spectrum shows a signal whose symbols do not yet sit on the
+    // constellation the loop runs three times wider, so that it catches the
+    // carrier soon after the coarse AFC's jump instead of slipping around it
+    // for seconds. Not in noise alone: a wide loop follows the noise's phase
+    // and would lift the quality figure towards the squelch.
+    const float acq = signalSeen_ && quality() < kPllAcquireBelow ? kPllAcquire : 1.0f;
+    carrierRate_ += kPllRate * acq * acq * phaseErr;
+    carrierPhase_ += carrierRate_ + kPllPhase * acq * phaseErr;
     carrierPhase_ = std::remainder(carrierPhase_, float(2.0 * M_PI));
 
     // Frequency: the phase step between symbols with the modulation removed
@@ -250,7 +273,8 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     // phase loop has learnt moves over into the mixer as well.
     const std::complex<float> step = y * std::conj(prevY_);
     const std::complex<float> sq = step * step;
-    const std::complex<float> stripped = mode_.qpsk ? sq * sq : sq;
+    const bool fourth = mode_.qpsk && !preamble;
+    const std::complex<float> stripped = fourth ? sq * sq : sq;
     const float smag = std::abs(stripped);
     freqAvg_ += kFreqAverage * (smag - freqAvg_);
     if (afcLimit_ > 0) {
@@ -261,9 +285,9 @@ void PskDemodulator::symbolAt(std::complex<float> y)
             // For QPSK the fourth power only helps to find a signal: the
             // symbols' overlap makes it lean with the text's phase steps, so
             // once something is there the carrier loop alone steers.
-            const float gain = mode_.qpsk ? (quality() >= 10 ? 0.0f : kFreqGainAcquire / 2)
+            const float gain = mode_.qpsk ? (quality() >= 10 ? 0.0f : kFreqGainAcquire)
                                           : (quality() >= 10 ? kFreqGain : kFreqGainAcquire);
-            move += gain * weight * std::arg(stripped) / (mode_.qpsk ? 4.0f : 2.0f);
+            move += gain * weight * std::arg(stripped) / (fourth ? 4.0f : 2.0f);
         }
         const float handOver = 0.05f * carrierRate_;
         carrierRate_ -= handOver;
@@ -309,9 +333,14 @@ void PskDemodulator::symbolAt(std::complex<float> y)
 void PskDemodulator::bit(int b)
 {
     const int c = varicode_.push(b);
-    // A character is printed only when every symbol it came from (through the
-    // decoder's delay) was received with the squelch open.
-    const int openThen = mode_.qpsk ? openHistory_[size_t((historyPos_ + 1) % kViterbiDepth)] : openRun_;
+    // A character is printed only when the symbols it came from were
+    // received with the squelch open. For QPSK the decoder's delay also lets
+    // a squelch that opens late keep the text that came just before: its
+    // characters count when the squelch was open at their symbols' arrival,
+    // or is open now and the carrier has not vanished since they arrived.
+    const int openNow = sinceVanished_ >= kViterbiDepth + 12 ? openRun_ : 0;
+    const int openThen =
+        mode_.qpsk ? std::max(openHistory_[size_t((historyPos_ + 1) % kViterbiDepth)], openNow) : openRun_;
     if (c >= 0 && openThen >= 12 && onCharacter)
         onCharacter(c);
 }
@@ -355,11 +384,17 @@ void PskDemodulator::coarseAfc()
     for (int i = 0; i < Spectrum::kSize; ++i)
         ordered[size_t(i)] = audio_[size_t((audioPos_ + i) % Spectrum::kSize)];
     spectrum_.power(ordered.data(), power_);
+    // Once locked the spectrum is averaged longer and a jump needs more
+    // frames in agreement: noise, and for QPSK the text's phase steps, lean
+    // its centre by several hertz for a second or so, and every needless
+    // jump costs a burst of errors. A real false lock still shows within a
+    // few seconds.
+    const bool steady = quality() >= kPllAcquireBelow;
     if (avgPower_.size() != power_.size())
         avgPower_ = power_;
     else
         for (size_t k = 0; k < power_.size(); ++k)
-            avgPower_[k] += 0.4f * (power_[k] - avgPower_[k]);
+            avgPower_[k] += (steady ? 0.1f : 0.4f) * (power_[k] - avgPower_[k]);
 
     // The fine loop can also settle a whole symbol-rate fraction off (a
     // false lock); the spectrum's centre shows that, locked or not.
@@ -419,7 +454,7 @@ void PskDemodulator::coarseAfc()
     else
         coarseSame_ = 0;
     coarseLast_ = bestF;
-    if (coarseSame_ >= 2 && std::abs(bestF - freq_) > jump) {
+    if (coarseSame_ >= (steady ? 6 : 2) && std::abs(bestF - freq_) > jump) {
         retune(bestF);
         coarseSame_ = 0;
     }

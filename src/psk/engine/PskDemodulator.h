@@ -89,10 +89,12 @@ private:
     float qualityAvg_ = 0.0f;
     float qualityFast_ = 0.0f;
     int openRun_ = 0;
+    int sinceVanished_ = 0; // symbols since the carrier last vanished
     static constexpr int kViterbiDepth = 45;
     std::array<int, kViterbiDepth> openHistory_{}; // ring; the oldest entry is next
     int historyPos_ = 0;
     std::complex<float> prevY_{};
+    int revRun_ = 0; // reversals in a row, from the raw symbol steps
     float freqAvg_ = 0.0f;
     float stepAvg_ = 0.0f;
     ViterbiDecoder viterbi_;

@@ -66,6 +66,14 @@ ModePages::ModePages(Station& station, TerminalCore& core, QWidget* parent)
         pactorLayout->addWidget(breakIn);
         pactorLayout->addStretch();
     }
+    auto* voiceLayout = new QHBoxLayout(widget(SsbFm));
+    for (int n = 1; n <= 4; ++n) {
+        auto* voice = new QPushButton(QStringLiteral("Voice %1").arg(n), widget(SsbFm));
+        voice->setObjectName(QStringLiteral("ButtonVoice%1").arg(n));
+        connect(voice, &QPushButton::clicked, this, [this, n] { Q_EMIT voiceRequested(n); });
+        voiceLayout->addWidget(voice);
+    }
+    voiceLayout->addStretch();
     rttyPanel_ = buildRttyPanel();
     setCurrentIndex(Startup);
     modelChanged();

@@ -36,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void readTheMailRequested();
+    // "Voice 1" .. "Voice 4" on the SSB/FM page (1..4).
+    void voiceRequested(int number);
 
 private:
     QWidget* buildPacket();

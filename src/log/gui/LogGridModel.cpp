@@ -1,0 +1,141 @@
+#include "log/gui/LogGridModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+// Keeps the log's cursor where the operations left it while the grid reads.
+class CursorKeeper {
+public:
+    explicit CursorKeeper(dbf::DbfTable& t)
+        : t_(t)
+        , rec_(t.recNo())
+        , onRow_(t.onRow())
+    {
+    }
+    ~CursorKeeper()
+    {
+        if (onRow_) {
+            t_.goTo(rec_);
+        } else if (t_.last()) {
+            t_.next(); // past the end, as it was
+        }
+    }
+    CursorKeeper(const CursorKeeper&) = delete;
+    CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+private:
+    dbf::DbfTable& t_;
+    qint64 rec_;
+    bool onRow_;
+};
+
+// More rows than any screen holds; dropped whole when full.
+constexpr int kCacheRows = 4096;
+
+} // namespace
+
+LogGridModel::LogGridModel(LogBook& book, const LogOperations& ops, QObject* parent)
+    : QAbstractTableModel(parent)
+    , book_(book)
+    , ops_(ops)
+{
+}
+
+int LogGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(recNos_.size());
+}
+
+int LogGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(logtable::FieldCount);
+}
+
+QVariant LogGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= logtable::FieldCount)
+        return {};
+    return QString::fromLatin1(logtable::fields().at(section).name);
+}
+
+void LogGridModel::rebuild()
+{
+    beginResetModel();
+    recNos_.clear();
+    cache_.clear();
+    auto& t = book_.table();
+    // A row being edited is not interrupted: the grid is rebuilt afterwards.
+    if (t.isOpen() && t.state() == dbf::DbfTable::State::Browse) {
+        CursorKeeper keep(t);
+        recNos_.reserve(size_t(t.rowCount()));
+        for (bool more = t.first(); more; more = t.next())
+            recNos_.push_back(t.recNo());
+    }
+    endResetModel();
+}
+
+void LogGridModel::recolour()
+{
+    reread();
+}
+
+void LogGridModel::reread()
+{
+    cache_.clear();
+    if (!recNos_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+qint64 LogGridModel::recNoAt(int row) const
+{
+    return row >= 0 && size_t(row) < recNos_.size() ? recNos_[size_t(row)] : 0;
+}
+
+int LogGridModel::rowOf(qint64 recNo) const
+{
+    for (size_t i = 0; i < recNos_.size(); ++i)
+        if (recNos_[i] == recNo)
+            return int(i);
+    return -1;
+}
+
+const LogGridModel::CachedRow* LogGridModel::fetch(qint64 recNo) const
+{
+    if (auto it = cache_.constFind(recNo); it != cache_.constEnd())
+        return &it.value();
+    auto& t = book_.table();
+    if (!t.isOpen() || t.state() != dbf::DbfTable::State::Browse)
+        return nullptr;
+    CachedRow row;
+    {
+        CursorKeeper keep(t);
+        if (!t.goTo(recNo))
+            return nullptr;
+        for (int f = 0; f < logtable::FieldCount; ++f)
+            row.fields << t.value(f);
+        row.colour = ops_.rowColour(t.view());
+    }
+    if (cache_.size() >= kCacheRows)
+        cache_.clear();
+    return &cache_.insert(recNo, row).value();
+}
+
+QVariant LogGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ForegroundRole))
+        return {};
+    const CachedRow* row = fetch(recNoAt(index.row()));
+    if (!row)
+        return {};
+    if (role == Qt::ForegroundRole) {
+        switch (row->colour) {
+        case LogOperations::RowColour::Red: return QBrush(Qt::red);
+        case LogOperations::RowColour::Green: return QBrush(Qt::darkGreen);
+        case LogOperations::RowColour::Normal: return {};
+        }
+        return {};
+    }
+    return QString::fromLatin1(row->fields.value(index.column()));
+}

@@ -1,0 +1,726 @@
+#include "log/gui/TFormLog.h"
+
+#include "core/Station.h"
+#include "core/TerminalCore.h"
+#include "log/gui/LogGridModel.h"
+#include "platform/Prompter.h"
+#include "platform/StationDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <iterator>
+
+namespace {
+
+QLineEdit* editOf(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+QString textOf(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return static_cast<QLineEdit*>(w)->text();
+}
+
+void setTextOf(QWidget* w, const QByteArray& text)
+{
+    const QString t = QString::fromLatin1(text);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(t);
+    else
+        static_cast<QLineEdit*>(w)->setText(t);
+}
+
+QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items, int maxLength)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setInsertPolicy(QComboBox::InsertAtBottom);
+    if (maxLength > 0)
+        c->lineEdit()->setMaxLength(maxLength);
+    return c;
+}
+
+QStringList toStrings(const QList<QByteArray>& list)
+{
+    QStringList out;
+    for (const QByteArray& b : list)
+        out << QString::fromLatin1(b);
+    return out;
+}
+
+// Grid column widths of every field but COMMENTS, which takes the rest.
+constexpr int kColumnWidths[] = {70, 35, 40, 80, 25, 25, 45, 50, 18, 18};
+constexpr int kWidestColumn = 120;
+
+} // namespace
+
+TFormLog::TFormLog(Station& station, TerminalCore& core, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , station_(station)
+    , core_(core)
+    , ops_(core.logOps())
+{
+    setObjectName(QStringLiteral("TFormLog"));
+    setWindowTitle(core_.logBook().caption());
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    buildMenus(bar);
+    layout->setMenuBar(bar);
+
+    model_ = new LogGridModel(core_.logBook(), ops_, this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(false);
+    // Fixed row heights: the view never measures the rows of a large log.
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column < logtable::Comments && size > kWidestColumn)
+            grid_->horizontalHeader()->resizeSection(column, kWidestColumn);
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { gridRowChosen(current.row()); });
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        gridRowChosen(index.row());
+        ops_.rowClicked();
+    });
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        gridRowChosen(index.row());
+        const QByteArray picture = ops_.rowDoubleClicked();
+        if (!picture.isEmpty())
+            displayEqsl(QString::fromLatin1(picture));
+    });
+    layout->addWidget(grid_, 1);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("TabSet1"));
+    for (const QByteArray& caption : LogOperations::defaultTabs())
+        tabs_->addTab(QString::fromLatin1(caption));
+    tabs_->setCurrentIndex(tabs_->count() - 1);
+    tabs_->hide();
+    connect(tabs_, &QTabBar::tabBarClicked, this, &TFormLog::tabChosen);
+    layout->addWidget(tabs_);
+
+    auto* display = new QGroupBox(QStringLiteral("Display"), this);
+    display->setObjectName(QStringLiteral("Display"));
+    auto* displayLayout = new QHBoxLayout(display);
+    displayLayout->addWidget(new QLabel(QStringLiteral("Order"), display));
+    order_ = new QComboBox(display);
+    order_->setObjectName(QStringLiteral("Order"));
+    order_->addItems({QStringLiteral("Calls"), QStringLiteral("Date")});
+    order_->setCurrentIndex(1);
+    connect(order_, &QComboBox::activated, this, [this](int i) { setOrder(i == 0); });
+    displayLayout->addWidget(order_);
+    displayLayout->addWidget(new QLabel(QStringLiteral("View filter"), display));
+    viewFilter_ = new QComboBox(display);
+    viewFilter_->setObjectName(QStringLiteral("ViewFilter"));
+    viewFilter_->addItems({QStringLiteral("All entries"), QStringLiteral("By band"), QStringLiteral("By mode"),
+                           QStringLiteral("By band + mode")});
+    connect(viewFilter_, &QComboBox::activated, this, &TFormLog::applyViewFilter);
+    displayLayout->addWidget(viewFilter_);
+    filterBand_ = comboBox(display, "FilterBand", toStrings(ops_.bandFilterList()), 3);
+    filterMode_ = comboBox(display, "FilterMode", toStrings(ops_.modeFilterList()), 5);
+    for (QComboBox* c : {filterBand_, filterMode_}) {
+        c->hide();
+        connect(c, &QComboBox::activated, this, &TFormLog::applyViewFilter);
+        displayLayout->addWidget(c);
+    }
+    displayLayout->addStretch(1);
+    layout->addWidget(display);
+
+    buildEntryLine(layout);
+    buildBottomBar(layout);
+
+    LogOperations::Hooks& hooks = core_.logWindowHooks();
+    hooks.hideWindow = [this] { hide(); };
+    hooks.closeWindow = [this] { close(); };
+    hooks.clearEntry = [this] { clearEntry(); };
+    connect(&core_, &QObject::destroyed, this, [this] { coreGone_ = true; });
+    connect(&core_, &TerminalCore::logOpened, this, &TFormLog::logOpened);
+    connect(&core_, &TerminalCore::logChanged, this, &TFormLog::logChanged);
+    connect(&core_, &TerminalCore::logClock, this, &TFormLog::showClock);
+    connect(&core_, &TerminalCore::currentCallChanged, this, [this](const QByteArray& call) {
+        ops_.entry.call = call;
+        auto* box = static_cast<QComboBox*>(boxes_[Call]);
+        showing_ = true;
+        box->clear();
+        for (const QByteArray& c : core_.callLists().log.calls())
+            box->addItem(QString::fromLatin1(c));
+        box->setEditText(QString::fromLatin1(call));
+        showing_ = false;
+        model_->recolour();
+    });
+}
+
+TFormLog::~TFormLog()
+{
+    // The core may outlive this window: its hooks must not call into it.
+    if (!coreGone_) {
+        LogOperations::Hooks& hooks = core_.logWindowHooks();
+        hooks.hideWindow = nullptr;
+        hooks.closeWindow = nullptr;
+        hooks.clearEntry = nullptr;
+    }
+}
+
+QAction* TFormLog::action(const QString& menuAndCaption) const
+{
+    return actions_.value(menuAndCaption);
+}
+
+void TFormLog::buildMenus(QMenuBar* bar)
+{
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> f) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        connect(a, &QAction::triggered, this, std::move(f));
+        actions_.insert(QString(menu->title()).remove(QLatin1Char('&')) + QLatin1Char('/') + QString::fromLatin1(caption), a);
+        return a;
+    };
+    auto openKind = [this](LogOperations::LogKind kind) {
+        return [this, kind] {
+            run([this, kind] {
+                core_.applyLogSettings();
+                ops_.openLog(kind);
+            });
+        };
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    hfLog_ = add(file, "HF Log", openKind(LogOperations::LogKind::Hf));
+    vhfLog_ = add(file, "VHF Log", openKind(LogOperations::LogKind::Vhf));
+    hfLog_->setCheckable(true);
+    vhfLog_->setCheckable(true);
+    add(file, "Contest Log", openKind(LogOperations::LogKind::Contest));
+    add(file, "Internet Log", openKind(LogOperations::LogKind::Internet));
+    file->addSeparator();
+    add(file, "Select Log", [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QString(), station_.stationDir,
+            QStringLiteral("[logbooks] (*.dbf *.DBF);;Digipan (*.log);;ADIF  (*.adi);;eQSLs (*.jpg)"));
+        if (!path.isEmpty())
+            openLogFile(path);
+    });
+    add(file, "Create New Log", [this] {
+        run([this] {
+            core_.applyLogSettings();
+            ops_.createNewLog();
+        });
+    });
+    file->addSeparator();
+    add(file, "Hide Log", [this] { hide(); });
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        vhfLog_->setChecked(core_.logBook().vhfFlag());
+        hfLog_->setChecked(!core_.logBook().vhfFlag());
+    });
+
+    QMenu* find = bar->addMenu(QStringLiteral("F&ind"));
+    add(find, "Callsign", [this] { run([this] { ops_.searchCallsign(); }); });
+    add(find, "Date", [this] { run([this] { ops_.searchDate(); }); });
+    add(find, "Prefix", [this] { run([this] { ops_.searchPrefix(); }); });
+    add(find, "Find call in Log", [this] { run([this] { ops_.goToNearestCall(station_.currentCall); }); });
+    find->addSeparator();
+    add(find, "Last date", [this] { run([this] { ops_.lastDate(); }); });
+    add(find, "Last date && Hide Log", [this] {
+        run([this] { ops_.lastDate(); });
+        hide();
+    });
+
+    QMenu* display = bar->addMenu(QStringLiteral("&Display"));
+    displayDate_ = add(display, "Date", [this] { setOrder(false); });
+    displayCall_ = add(display, "Callsign", [this] { setOrder(true); });
+    displayDate_->setCheckable(true);
+    displayCall_->setCheckable(true);
+
+    QMenu* qsl = bar->addMenu(QStringLiteral("&QSL"));
+    add(qsl, "QSL current entry", [this] { qslCurrentEntry(); });
+    add(qsl, "QSL every entry", [this] { run([this] { ops_.qslEveryEntry(); }, true); });
+    add(qsl, "QSL received cards", [this] { run([this] { ops_.qslReceivedCards(); }, true); });
+    add(qsl, "Mark every entry as eQSL ", [this] { run([this] { ops_.markEveryEntryAsEqsl(); }, true); });
+    add(qsl, "Display eQSL card", [this] { displayEqsl(); });
+
+    QMenu* records = bar->addMenu(QStringLiteral("&Records"));
+    add(records, "Pack", [this] { run([this] { core_.logBook().pack(); }, true); });
+    add(records, "Clear all records", [this] { run([this] { core_.logBook().clearAllRecords(); }, true); });
+    add(records, "Test Integrity", [this] { run([this] { core_.logBook().testIntegrity(); }, true); });
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    QAction* logAndHide = add(options, "Log n' hide", [] {});
+    logAndHide->setCheckable(true);
+    connect(logAndHide, &QAction::toggled, this, [this](bool on) { station_.settings.logandhideoption = on; });
+    QAction* autoClear = add(options, "Auto clear entry", [] {});
+    autoClear->setCheckable(true);
+    connect(autoClear, &QAction::toggled, this, [this](bool on) { station_.settings.autoclearLogEntry = on; });
+    connect(options, &QMenu::aboutToShow, this, [this, logAndHide, autoClear] {
+        logAndHide->setChecked(station_.settings.logandhideoption);
+        autoClear->setChecked(station_.settings.autoclearLogEntry);
+    });
+}
+
+void TFormLog::buildEntryLine(QBoxLayout* layout)
+{
+    auto* group = new QGroupBox(QStringLiteral("Current QSO"), this);
+    group->setObjectName(QStringLiteral("CurrentQso"));
+    auto* row = new QHBoxLayout(group);
+    auto lineEdit = [group](const char* name, int maxLength, bool readOnly) {
+        auto* e = new QLineEdit(group);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(maxLength);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    boxes_[Date] = lineEdit("EditDate", 13, true);
+    boxes_[Time] = lineEdit("EditTime", 5, true);
+    boxes_[Call] = comboBox(group, "ComboBoxcall", {}, 30);
+    boxes_[Band] = comboBox(group, "ComboBand", toStrings(logtable::bands()), 3);
+    boxes_[Mode] = comboBox(group, "ComboMode", toStrings(logtable::filterModes()), 5);
+    boxes_[Power] = lineEdit("EditPower", 6, false);
+    boxes_[ReportReceived] = comboBox(group, "ComboRx", {}, 3);
+    boxes_[ReportSent] = comboBox(group, "ComboTx", {}, 3);
+    boxes_[QslReceived] = comboBox(group, "ComboQslR", {QStringLiteral("-"), QStringLiteral("R"), QStringLiteral("E")}, 1);
+    boxes_[QslSent] = comboBox(group, "ComboQslS",
+                               {QStringLiteral("-"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("B"),
+                                QStringLiteral("X"), QStringLiteral("e"), QStringLiteral("E")},
+                               1);
+    boxes_[Comments] = lineEdit("EditComments", 20, false);
+    boxes_[Satellite] = comboBox(group, "ComboSatellite",
+                                 {QStringLiteral("AO-51"), QStringLiteral("AO-27"), QStringLiteral("SO-50")}, 0);
+    // Each box writes the entry line as it changes, so nothing typed is lost
+    // when the entry line is shown again.
+    bindText(Date, &LogEntryLine::date);
+    bindText(Time, &LogEntryLine::time);
+    bindText(Call, &LogEntryLine::call);
+    bindText(Band, &LogEntryLine::band);
+    bindText(Mode, &LogEntryLine::mode);
+    bindText(Power, &LogEntryLine::power);
+    bindText(ReportReceived, &LogEntryLine::reportReceived);
+    bindText(ReportSent, &LogEntryLine::reportSent);
+    bindText(QslReceived, &LogEntryLine::qslReceived);
+    bindText(QslSent, &LogEntryLine::qslSent);
+    bindText(Comments, &LogEntryLine::comments);
+    bindText(Satellite, &LogEntryLine::satellite);
+    for (int b = 0; b < BoxCount; ++b) {
+        row->addWidget(boxes_[b]);
+        QLineEdit* edit = editOf(boxes_[b]);
+        connect(edit, &QLineEdit::returnPressed, this, [this, b] { enterPressed(Box(b)); });
+    }
+    for (Box b : {Band, Mode})
+        connect(editOf(boxes_[b]), &QLineEdit::textEdited, this, &TFormLog::bandOrModeTyped);
+    for (Box b : {ReportSent, Power})
+        connect(editOf(boxes_[b]), &QLineEdit::textEdited, this, &TFormLog::publishMacroValues);
+    editOf(boxes_[Call])->installEventFilter(this);
+
+    auto* logButton = new QPushButton(QStringLiteral("Log QSO"), group);
+    logButton->setObjectName(QStringLiteral("ButtonLogQso"));
+    connect(logButton, &QPushButton::clicked, this, &TFormLog::logQso);
+    row->addWidget(logButton);
+    lastWorked_ = new QLabel(group);
+    lastWorked_->setObjectName(QStringLiteral("LastWorked"));
+    row->addWidget(lastWorked_);
+    layout->addWidget(group);
+}
+
+void TFormLog::buildBottomBar(QBoxLayout* layout)
+{
+    auto* bar = new QHBoxLayout;
+    auto button = [this, bar](const char* caption, const char* name, std::function<void()> f) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, std::move(f));
+        bar->addWidget(b);
+        return b;
+    };
+    auto step = [this](bool (dbf::DbfTable::*move)()) {
+        return [this, move] { run([this, move] { (core_.logBook().table().*move)(); }); };
+    };
+    button("|<", "NavFirst", step(&dbf::DbfTable::first));
+    button("<", "NavPrior", step(&dbf::DbfTable::prior));
+    button(">", "NavNext", step(&dbf::DbfTable::next));
+    button(">|", "NavLast", step(&dbf::DbfTable::last));
+    button("Refresh", "NavRefresh", [this] { run([this] { core_.logBook().table().refresh(); }); });
+
+    stayOnTop_ = new QCheckBox(QStringLiteral("Stay on Top"), this);
+    stayOnTop_->setObjectName(QStringLiteral("StayOnTop"));
+    connect(stayOnTop_, &QCheckBox::toggled, this, [this](bool on) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        show();
+    });
+    bar->addWidget(stayOnTop_);
+    qslCurrent_ = new QCheckBox(QStringLiteral("QSL Current Entry"), this);
+    qslCurrent_->setObjectName(QStringLiteral("QslCurrentEntry"));
+    qslCurrent_->setChecked(true);
+    qslCurrent_->setToolTip(QStringLiteral("QSL current entry"));
+    connect(qslCurrent_, &QCheckBox::toggled, this, [this](bool on) {
+        qslCurrent_->setToolTip(on ? QStringLiteral("QSL current entry") : QStringLiteral("Find call and QSL"));
+    });
+    bar->addWidget(qslCurrent_);
+    button("Last date", "ButtonLastDate", [this] { run([this] { ops_.lastDate(); }); });
+    button("Last date", "ButtonLastDateHide", [this] {
+        run([this] { ops_.lastDate(); });
+        hide();
+    });
+    button("QSL", "ButtonQsl", [this] { qslCurrentEntry(); });
+    button("eQSLs", "ButtonEqsls", [this] { displayEqsl(); });
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+void TFormLog::bindText(Box b, QByteArray LogEntryLine::*field)
+{
+    QLineEdit* edit = editOf(boxes_[b]);
+    connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        if (!showing_)
+            ops_.entry.*field = text.toLatin1();
+    });
+}
+
+void TFormLog::showEntry()
+{
+    const LogEntryLine& e = ops_.entry;
+    const QByteArray* values[BoxCount] = {&e.date,           &e.time,       &e.call,        &e.band,
+                                          &e.mode,           &e.power,      &e.reportReceived, &e.reportSent,
+                                          &e.qslReceived,    &e.qslSent,    &e.comments,    &e.satellite};
+    showing_ = true;
+    for (int b = 0; b < BoxCount; ++b) {
+        if (textOf(boxes_[b]) != QString::fromLatin1(*values[b]))
+            setTextOf(boxes_[b], *values[b]);
+    }
+    showing_ = false;
+    lastWorked_->setText(QString::fromLatin1(ops_.lastWorkedDate()));
+}
+
+void TFormLog::showClock()
+{
+    showing_ = true;
+    setTextOf(boxes_[Date], ops_.entry.date);
+    setTextOf(boxes_[Time], ops_.entry.time);
+    showing_ = false;
+}
+
+void TFormLog::refresh()
+{
+    LogBook& book = core_.logBook();
+    setWindowTitle(book.caption());
+    model_->rebuild();
+    showEntry();
+    syncGridCursor();
+    displayDate_->setChecked(book.order() == LogBook::Order::Date);
+    displayCall_->setChecked(book.order() == LogBook::Order::Call);
+}
+
+void TFormLog::syncGridCursor()
+{
+    auto& t = core_.logBook().table();
+    const int row = t.onRow() ? model_->rowOf(t.recNo()) : -1;
+    syncing_ = true;
+    if (row >= 0) {
+        const QModelIndex at = model_->index(row, std::max(0, grid_->currentIndex().column()));
+        grid_->setCurrentIndex(at);
+        grid_->scrollTo(at);
+    } else {
+        grid_->clearSelection();
+        grid_->setCurrentIndex(QModelIndex());
+    }
+    syncing_ = false;
+}
+
+void TFormLog::gridRowChosen(int row)
+{
+    if (syncing_)
+        return;
+    const qint64 rec = model_->recNoAt(row);
+    if (rec > 0)
+        core_.logBook().table().goTo(rec);
+}
+
+void TFormLog::logOpened()
+{
+    // Open log goes back to date order; the view filter stays and applies to
+    // the table just opened.
+    order_->setCurrentIndex(1);
+    tabs_->hide();
+    reapplyFilter();
+}
+
+void TFormLog::reapplyFilter()
+{
+    if (ops_.viewFilter() == LogOperations::ViewFilter::AllEntries)
+        return;
+    const LogEntryLine kept = ops_.entry;
+    ops_.entry.band = filterBand_->currentText().toLatin1();
+    ops_.entry.mode = filterMode_->currentText().toLatin1();
+    ops_.setViewFilter(ops_.viewFilter());
+    ops_.entry = kept;
+    core_.logBook().table().last();
+}
+
+void TFormLog::logChanged()
+{
+    if (isVisible())
+        refresh();
+}
+
+void TFormLog::run(const std::function<void()>& operation, bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool filtered = core_.logBook().table().hasFilter();
+    operation();
+    // Pack and clear reopen the table without its filter.
+    if (filtered && !core_.logBook().table().hasFilter())
+        reapplyFilter();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    core_.logUpdated(); // the views refresh on its signal
+}
+
+void TFormLog::logQso()
+{
+    core_.applyLogSettings();
+    run([this] { ops_.logQso(); });
+}
+
+void TFormLog::openLogFile(const QString& path)
+{
+    run([this, &path] {
+        core_.applyLogSettings();
+        ops_.selectLog(path);
+    });
+}
+
+void TFormLog::enterPressed(Box b)
+{
+    if (b == Call) {
+        core_.setCurrentCall(textOf(boxes_[Call]).toLatin1());
+        core_.applyLogSettings();
+        ops_.workedBefore();
+        lastWorked_->setText(QString::fromLatin1(ops_.lastWorkedDate()));
+        model_->recolour();
+    } else if (b == Band) {
+        core_.logBook().current.band = ops_.entry.band;
+        model_->recolour();
+    }
+    // Enter walks the entry line up to the comments.
+    if (b < Comments)
+        boxes_[b + 1]->setFocus();
+}
+
+bool TFormLog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == editOf(boxes_[Call]) && e->type() == QEvent::MouseButtonDblClick) {
+        core_.setCurrentCall(textOf(boxes_[Call]).toLatin1());
+        core_.applyLogSettings();
+        ops_.workedBefore();
+        lastWorked_->setText(QString::fromLatin1(ops_.lastWorkedDate()));
+        model_->recolour();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TFormLog::setOrder(bool calls)
+{
+    if (calls) {
+        const QByteArray caption = ops_.showCallOrder();
+        order_->setCurrentIndex(0);
+        for (int i = 0; i < tabs_->count(); ++i) {
+            if (!caption.isEmpty() && tabs_->tabText(i) == QString::fromLatin1(caption)) {
+                tabs_->setCurrentIndex(i);
+                break;
+            }
+        }
+        tabs_->show();
+    } else {
+        ops_.showDateOrder();
+        order_->setCurrentIndex(1);
+        tabs_->hide();
+    }
+    core_.logUpdated();
+}
+
+void TFormLog::tabChosen(int index)
+{
+    if (index < 0)
+        return;
+    const QString caption = tabs_->tabText(index);
+    if (caption.isEmpty()) {
+        // The blank tab loads the operator's own tabs from the tab file.
+        QFile file(resolveStationFile(station_.stationDir, station_.settings.logbookTabHeadings));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QStringList captions;
+        for (const QByteArray& line : file.read(1 << 16).split('\n'))
+            if (!line.trimmed().isEmpty() && captions.size() < 100)
+                captions << QString::fromLatin1(line.trimmed());
+        if (captions.isEmpty())
+            return;
+        while (tabs_->count() > 0)
+            tabs_->removeTab(0);
+        for (const QString& c : captions)
+            tabs_->addTab(c);
+        return;
+    }
+    if (core_.logBook().order() == LogBook::Order::Call)
+        run([this, caption] { ops_.chooseTab(caption.toLatin1()); });
+}
+
+void TFormLog::applyViewFilter()
+{
+    const auto filter = LogOperations::ViewFilter(std::max(0, viewFilter_->currentIndex()));
+    filterBand_->setVisible(filter == LogOperations::ViewFilter::ByBand
+                            || filter == LogOperations::ViewFilter::ByBandMode);
+    filterMode_->setVisible(filter == LogOperations::ViewFilter::ByMode
+                            || filter == LogOperations::ViewFilter::ByBandMode);
+    // The filter takes its values from the filter boxes, not the entry line.
+    const LogEntryLine kept = ops_.entry;
+    ops_.entry.band = filterBand_->currentText().toLatin1();
+    ops_.entry.mode = filterMode_->currentText().toLatin1();
+    ops_.setViewFilter(filter);
+    ops_.entry = kept;
+    refresh();
+}
+
+void TFormLog::bandOrModeTyped()
+{
+    if (ops_.viewFilter() == LogOperations::ViewFilter::AllEntries)
+        return;
+    viewFilter_->setCurrentIndex(0);
+    applyViewFilter();
+}
+
+void TFormLog::publishMacroValues()
+{
+    core_.publishLogMacroValues(ops_.entry.reportSent.left(3), ops_.entry.power.left(6));
+}
+
+void TFormLog::qslCurrentEntry()
+{
+    run([this] {
+        if (!qslCurrent_->isChecked() && !ops_.searchCallsign())
+            return;
+        LogBook& book = core_.logBook();
+        if (!book.table().onRow())
+            return;
+        book.loadRow();
+        if (core_.logWindowHooks().addQslLabel)
+            core_.logWindowHooks().addQslLabel(book.current);
+    });
+}
+
+void TFormLog::displayEqsl(const QString& fileName)
+{
+    const QString folder = resolveStationFile(station_.stationDir, QStringLiteral("QSL"));
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("QSL card to Display ?"),
+                                                        folder + QLatin1Char('/') + fileName,
+                                                        QStringLiteral("eQSLs (*.jpg)"));
+    if (!chosen.isEmpty())
+        run([this, &chosen] { ops_.showEqslCard(chosen); });
+}
+
+void TFormLog::clearEntry()
+{
+    core_.setCurrentCall(QByteArray());
+    LogBook& book = core_.logBook();
+    ops_.entry.comments.clear();
+    book.current.comments = "";
+    ops_.resetModeAndReports(core_.logModeName());
+    book.current.qslSent = "-";
+    book.current.qslReceived = "-";
+    ops_.entry.qslSent = ops_.entry.qslReceived = "-";
+    ops_.entry.satellite.clear();
+}
+
+void TFormLog::readSatellites()
+{
+    QFile file(resolveStationFile(station_.stationDir, QStringLiteral("sats.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringList names;
+    for (const QByteArray& line : file.read(1 << 16).split('\n'))
+        if (!line.trimmed().isEmpty() && names.size() < 1000)
+            names << QString::fromLatin1(line.trimmed());
+    auto* box = static_cast<QComboBox*>(boxes_[Satellite]);
+    showing_ = true;
+    box->clear();
+    box->addItems(names);
+    box->setEditText(QString::fromLatin1(ops_.entry.satellite));
+    showing_ = false;
+}
+
+void TFormLog::saveSatellites()
+{
+    auto* box = static_cast<QComboBox*>(boxes_[Satellite]);
+    if (box->count() == 0)
+        return;
+    QByteArray text;
+    for (int i = 0; i < box->count(); ++i)
+        text += box->itemText(i).toLatin1() + "\r\n";
+    QSaveFile file(resolveStationFile(station_.stationDir, QStringLiteral("sats.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        station_.prompter.error(QStringLiteral("Writing to ") + file.fileName());
+}
+
+void TFormLog::setColumnWidths()
+{
+    QHeaderView* header = grid_->horizontalHeader();
+    for (int i = 0; i < int(std::size(kColumnWidths)); ++i)
+        header->resizeSection(i, kColumnWidths[i]);
+}
+
+void TFormLog::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    ops_.showWindow(core_.logModeName());
+    order_->setCurrentIndex(1);
+    tabs_->hide();
+    const QString band = QString::fromLatin1(core_.logBook().current.band.text());
+    const QString mode = QString::fromLatin1(core_.logBook().current.mode.text());
+    if (filterBand_->currentIndex() < 0)
+        filterBand_->setCurrentIndex(filterBand_->findText(band));
+    if (filterMode_->currentIndex() < 0)
+        filterMode_->setCurrentIndex(filterMode_->findText(mode));
+    if (tabs_->currentIndex() == tabs_->count() - 1)
+        tabChosen(tabs_->currentIndex());
+    setColumnWidths();
+    readSatellites();
+    refresh();
+}
+
+void TFormLog::closeEvent(QCloseEvent* e)
+{
+    if (ops_.viewFilter() != LogOperations::ViewFilter::AllEntries) {
+        viewFilter_->setCurrentIndex(0);
+        applyViewFilter();
+    }
+    saveSatellites();
+    QWidget::closeEvent(e);
+}

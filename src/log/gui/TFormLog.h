@@ -1,0 +1,103 @@
+#pragma once
+#include "log/LogOperations.h"
+
+#include <QMap>
+#include <QWidget>
+#include <functional>
+
+struct Station;
+class TerminalCore;
+class LogGridModel;
+class QAction;
+class QBoxLayout;
+class QMenuBar;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+// The log window: the open log as a grid, the entry line of the QSO being
+// made and every operation on the log. A view over the station's
+// LogOperations; the boxes of the entry line mirror LogOperations::entry.
+class TFormLog final : public QWidget {
+    Q_OBJECT
+public:
+    TFormLog(Station& station, TerminalCore& core, QWidget* parent = nullptr);
+    ~TFormLog() override;
+
+    LogGridModel* model() const { return model_; }
+    QTableView* grid() const { return grid_; }
+    // The entry line's boxes, in the order Enter walks them.
+    enum Box { Date, Time, Call, Band, Mode, Power, ReportReceived, ReportSent, QslReceived, QslSent, Comments,
+               Satellite, BoxCount };
+    QWidget* box(Box b) const { return boxes_[b]; }
+    // A menu entry by its menu and caption, as "Find/Callsign".
+    QAction* action(const QString& menuAndCaption) const;
+
+    // Log QSO from the entry line.
+    void logQso();
+    // Opens a log file (the "Select Log" dialog's answer).
+    void openLogFile(const QString& path);
+    // The grid and the entry line as the log is now.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus(QMenuBar* bar);
+    void buildEntryLine(QBoxLayout* layout);
+    void buildBottomBar(QBoxLayout* layout);
+    void bindText(Box b, QByteArray LogEntryLine::*field);
+    void showEntry();
+    void showClock();
+    void syncGridCursor();
+    void gridRowChosen(int row);
+    void logOpened();
+    void logChanged();
+    // The view filter again, on a table that was reopened without it.
+    void reapplyFilter();
+    // Runs an operation on the log, then shows its outcome.
+    void run(const std::function<void()>& operation, bool busy = false);
+    void enterPressed(Box b);
+    void setOrder(bool calls);
+    void tabChosen(int index);
+    void applyViewFilter();
+    void bandOrModeTyped();
+    void publishMacroValues();
+    void qslCurrentEntry();
+    void displayEqsl(const QString& fileName = {});
+    void clearEntry();
+    void readSatellites();
+    void saveSatellites();
+    void setColumnWidths();
+
+    Station& station_;
+    TerminalCore& core_;
+    LogOperations& ops_;
+    LogGridModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QComboBox* order_ = nullptr;
+    QComboBox* viewFilter_ = nullptr;
+    QComboBox* filterBand_ = nullptr;
+    QComboBox* filterMode_ = nullptr;
+    QLabel* lastWorked_ = nullptr;
+    QWidget* boxes_[BoxCount] = {};
+    QCheckBox* qslCurrent_ = nullptr;
+    QCheckBox* stayOnTop_ = nullptr;
+    QAction* hfLog_ = nullptr;
+    QAction* vhfLog_ = nullptr;
+    QAction* displayDate_ = nullptr;
+    QAction* displayCall_ = nullptr;
+    QMap<QString, QAction*> actions_;
+    bool showing_ = false; // boxes being filled from the entry line
+    bool syncing_ = false; // grid being positioned on the log's cursor
+    bool coreGone_ = false;
+};
