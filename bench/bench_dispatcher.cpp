@@ -4,27 +4,12 @@
 #include "core/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/TncLink.h"
+#include "support/FakeTncLink.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
-class NullLink final : public TncLink {
-public:
-    bool open(const Settings&) override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-    qint64 write(const QByteArray& b) override { return b.size(); }
-    std::optional<bool> carrierDetect() const override { return true; }
-    QString errorString() const override { return {}; }
-};
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
-
 QByteArray pad80(QByteArray l)
 {
     while (l.size() < 80)
@@ -41,9 +26,10 @@ void run(benchmark::State& state, CommMode mode, unsigned link)
     station.tncModel = TncModel::PK232;
     station.settings.aprsActive = true;
     station.settings.dxCheck = true;
-    NullLink l;
+    FakeTncLink l;
+    l.carrier = true;
     MemoryReceiveView rx;
-    NullTx tx;
+    NullTransmitView tx;
     TerminalCore core(station, l, rx, tx);
     core.watchedCalls().setAlertCall("W1AW", 16);
     const QByteArray lines[] = {pad80("K1ABC*>APRS,WIDE1-1 <UI>: "), pad80("plain monitored text here "),

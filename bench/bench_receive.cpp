@@ -6,27 +6,12 @@
 #include "core/gui/ReceiveWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/TncLink.h"
+#include "support/FakeTncLink.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
-class NullLink final : public TncLink {
-public:
-    bool open(const Settings&) override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    qint64 write(const QByteArray&) override { return 0; }
-    std::optional<bool> carrierDetect() const override { return std::nullopt; }
-    QString errorString() const override { return {}; }
-};
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
-
 QByteArray line80(int i)
 {
     QByteArray l = "W1AW>APRS,WIDE1-1: line " + QByteArray::number(i) + " ";
@@ -45,11 +30,11 @@ void BM_ReceiveWindow(benchmark::State& state)
     TestClock clock;
     ScriptedPrompter prompter;
     Station station(clock, prompter, QString());
-    NullLink link;
+    FakeTncLink link{false};
     ReceiveWindow window;
     window.resize(800, 600);
     window.show();
-    NullTx tx;
+    NullTransmitView tx;
     TerminalCore core(station, link, window, tx);
 
     QByteArray block;

@@ -5,26 +5,12 @@
 #include "core/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/TncLink.h"
+#include "support/FakeTncLink.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-class NullLink final : public TncLink {
-public:
-    bool open(const Settings&) override { return true; }
-    void close() override {}
-    bool isOpen() const override { return true; }
-    qint64 write(const QByteArray& b) override { return b.size(); }
-    std::optional<bool> carrierDetect() const override { return std::nullopt; }
-    QString errorString() const override { return {}; }
-};
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
 const unsigned kStates[] = {0, 1, 2, 3, 5, 7, 9, 10, 11, 12, 13, 20, 22, 25, 28, 31, 33, 34, 35};
 } // namespace
 
@@ -42,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     station.settings.alertCall = "W1AW";
     station.settings.packetClusterPrompt = (data[3] & 1) ? QByteArray(">") : QByteArray();
     station.clusterZappState = (data[3] & 2) ? 35 : 0;
-    NullLink link;
+    FakeTncLink link;
     MemoryReceiveView rx;
-    NullTx tx;
+    NullTransmitView tx;
     TerminalCore core(station, link, rx, tx);
     core.tnc().setWaiter([](int) {});
     core.watchedCalls().setAlertCall("W1AW", 16);

@@ -10,19 +10,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
-
 struct Fixture {
     TestClock clock;
     ScriptedPrompter prompter;
     Station station{clock, prompter, QString()};
     FakeTncLink link;
     MemoryReceiveView rx;
-    NullTx tx;
+    NullTransmitView tx;
     std::unique_ptr<TerminalCore> core;
     QList<int> sounds;
 

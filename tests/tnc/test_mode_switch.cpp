@@ -9,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
-
 struct Fixture {
     QTemporaryDir dir;
     TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC)};
@@ -22,7 +16,7 @@ struct Fixture {
     Station station{clock, prompter, dir.path()};
     FakeTncLink link;
     MemoryReceiveView rx;
-    NullTx tx;
+    NullTransmitView tx;
     std::unique_ptr<TerminalCore> core;
 
     explicit Fixture(const char* tnc = "PK232")

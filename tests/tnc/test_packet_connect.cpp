@@ -9,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class NullTx final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};
-
 struct Fixture {
     QTemporaryDir dir;
     TestClock clock;
@@ -22,7 +16,7 @@ struct Fixture {
     Station station{clock, prompter, dir.path()};
     FakeTncLink link;
     MemoryReceiveView rx;
-    NullTx tx;
+    NullTransmitView tx;
     std::unique_ptr<TerminalCore> core;
     Fixture()
     {
