@@ -8,25 +8,13 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using ConfigKeys::Kind;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Settings read from an INI text, starting from the built-in values.
 Settings fromIni(const QByteArray& text)
@@ -180,7 +168,7 @@ TEST(ConfigFile, EveryKeyWrittenIsReadBackEqual)
 
     // A second write of what was read gives the same file.
     ASSERT_TRUE(writeConfiguration(dir.filePath("again.ini"), in).ok);
-    EXPECT_EQ(readAll(dir.filePath("again.ini")), readAll(path));
+    EXPECT_EQ(readFile(dir.filePath("again.ini")), readFile(path));
 }
 
 TEST(ConfigFile, NewFileHasSectionsInWriteOrderAndTheListedForms)
@@ -275,7 +263,7 @@ TEST(ConfigFile, SaveKeepsWhatItDoesNotOwn)
                             "\r\n"
                             "[COLOURS]\r\n"
                             "apRS DIRECT=clred\r\n";
-    ASSERT_TRUE(writeAll(path, hand));
+    ASSERT_TRUE(writeFile(path, hand));
 
     Settings s;
     ASSERT_TRUE(readConfiguration(path, s).ok);
@@ -285,7 +273,7 @@ TEST(ConfigFile, SaveKeepsWhatItDoesNotOwn)
 
     s.myCallsign = "Q1ZZZ";
     ASSERT_TRUE(writeConfiguration(path, s).ok);
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = readFile(path);
     EXPECT_FALSE(saved.contains('\r'));
     EXPECT_TRUE(saved.startsWith("; Written by hand\n"
                                  "[my station]\n"

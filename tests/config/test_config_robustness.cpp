@@ -8,25 +8,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The bytes an untouched file becomes when written back: LF line ends and a
 // final line end.
@@ -59,7 +47,7 @@ TEST(ConfigRobustness, RandomBytesKeepDefaultsAndSurviveASave)
         QByteArray junk(64 * 1024, '\0');
         for (char& c : junk)
             c = static_cast<char>(rng.bounded(256));
-        ASSERT_TRUE(writeAll(path, junk));
+        ASSERT_TRUE(writeFile(path, junk));
 
         Settings s;
         const ConfigResult r = readConfiguration(path, s);
@@ -69,7 +57,7 @@ TEST(ConfigRobustness, RandomBytesKeepDefaultsAndSurviveASave)
 
         // Nothing of the junk is lost by a save: our sections come after it.
         ASSERT_TRUE(writeConfiguration(path, s).ok);
-        const QByteArray saved = readAll(path);
+        const QByteArray saved = readFile(path);
         EXPECT_TRUE(saved.startsWith(asWritten(junk))) << seed;
         Settings again;
         EXPECT_TRUE(readConfiguration(path, again).ok);
@@ -84,7 +72,7 @@ TEST(ConfigRobustness, MegabyteLines)
     const QByteArray mega(1024 * 1024, 'M');
     const QByteArray content = "[My Station]\nMycallsign=" + mega + "\nCustom Macro text=" + mega
         + "\nSomebody else's key=" + mega + "\n" + mega + "\n";
-    ASSERT_TRUE(writeAll(path, content));
+    ASSERT_TRUE(writeFile(path, content));
 
     Settings s;
     ASSERT_TRUE(readConfiguration(path, s).ok);
@@ -92,7 +80,7 @@ TEST(ConfigRobustness, MegabyteLines)
     EXPECT_EQ(s.customMacroText.size(), mega.size());
 
     ASSERT_TRUE(writeConfiguration(path, s).ok);
-    const QByteArray saved = readAll(path);
+    const QByteArray saved = readFile(path);
     EXPECT_TRUE(saved.contains("\nSomebody else's key=" + mega + "\n" + mega + "\n"));
     EXPECT_TRUE(saved.contains("\nMycallsign=MMMMMMMMMM\n"));
 }
@@ -121,7 +109,7 @@ TEST(ConfigRobustness, FileThatCannotBeRead)
 
     // A file too big to be a configuration is neither read nor replaced.
     const QString big = dir.filePath("big.ini");
-    ASSERT_TRUE(writeAll(big, QByteArray(IniFile::kMaxFileSize + 1, 'x')));
+    ASSERT_TRUE(writeFile(big, QByteArray(IniFile::kMaxFileSize + 1, 'x')));
     EXPECT_FALSE(readConfiguration(big, s).ok);
     EXPECT_EQ(writeConfiguration(big, s).message, "Opening " + big);
     EXPECT_EQ(QFileInfo(big).size(), IniFile::kMaxFileSize + 1);
@@ -129,7 +117,7 @@ TEST(ConfigRobustness, FileThatCannotBeRead)
     if (runningAsRoot())
         return; // permissions do not stop root
     const QString locked = dir.filePath("locked.ini");
-    ASSERT_TRUE(writeAll(locked, "[My Station]\nMycallsign=Q2XYZ\n"));
+    ASSERT_TRUE(writeFile(locked, "[My Station]\nMycallsign=Q2XYZ\n"));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
     r = readConfiguration(locked, s);
     EXPECT_FALSE(r.ok);
@@ -151,7 +139,7 @@ TEST(ConfigRobustness, FolderThatCannotBeWritten)
 
     // A folder path that runs through a plain file.
     const QString file = dir.filePath("plain");
-    ASSERT_TRUE(writeAll(file, "x"));
+    ASSERT_TRUE(writeFile(file, "x"));
     r = writeConfiguration(file + "/Halvix.ini", s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Writing to " + file + "/Halvix.ini");
@@ -161,13 +149,13 @@ TEST(ConfigRobustness, FolderThatCannotBeWritten)
     const QString ro = dir.filePath("ro");
     ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
     const QString path = defaultConfigurationPath(ro);
-    ASSERT_TRUE(writeAll(path, "[My Station]\nMycallsign=Q2XYZ\n"));
+    ASSERT_TRUE(writeFile(path, "[My Station]\nMycallsign=Q2XYZ\n"));
     ASSERT_TRUE(QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     s.myCallsign = "Q3NEW";
     r = writeConfiguration(path, s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "Writing to " + path);
-    EXPECT_EQ(readAll(path), QByteArray("[My Station]\nMycallsign=Q2XYZ\n"));
+    EXPECT_EQ(readFile(path), QByteArray("[My Station]\nMycallsign=Q2XYZ\n"));
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -180,7 +168,7 @@ TEST(ConfigRobustness, KilledWriterNeverLeavesABrokenFile)
     ASSERT_TRUE(dir.isValid());
     const QString path = defaultConfigurationPath(dir.path());
     // Lines of our own the saves must keep.
-    ASSERT_TRUE(writeAll(path, "; keep me\n[Mine]\nA=1\n"));
+    ASSERT_TRUE(writeFile(path, "; keep me\n[Mine]\nA=1\n"));
     auto macroLength = [](int n) { return static_cast<int>((static_cast<qint64>(n) * 7919) % 40000); };
 
     QRandomGenerator rng(20261215);

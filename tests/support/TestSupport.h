@@ -11,5 +11,10 @@ void pumpEvents(int ms);
 
 // A fresh temporary directory for one test (removed by the OS's tmp cleaning
 // and by the test's own QTemporaryDir where it keeps one).
+// The whole file, or empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes the bytes as the whole file; false when that failed.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 QString sourceDir();
 QString binaryDir();
