@@ -8,7 +8,8 @@
 //   bench_psk_channel [--trials N] [--seed S] [--snr-from DB] [--snr-to DB]
 //                     [--noise-seconds S] [--modes bpsk31,qpsk31] [--chars N]
 //                     [--afc HZ] [--squelch N] [--no-offset] [--no-clock]
-//                     [--no-interferer]   (PSK_BENCH_SHOW=1 prints each trial)
+//                     [--no-interferer] [--only TRIAL]
+//   (PSK_BENCH_SHOW=1 prints each trial; --only runs one trial of each point)
 #include "psk/engine/OfflineCodec.h"
 #include "psk/engine/PskDemodulator.h"
 #include "psk/engine/Resampler.h"
@@ -30,7 +31,7 @@ using namespace halvix::psk;
 namespace {
 
 bool gInterferer = true, gClock = true, gOffset = true;
-int gAfc = 50, gSquelch = 0, gChars = 120;
+int gAfc = 50, gSquelch = 15, gChars = 120;
 
 const char* const kWords[] = {"the",  "cq",    "de",    "rig",   "ant",   "name",  "qth",   "report",
                               "599",  "73",    "tnx",   "fer",   "qso",   "weather", "sunny", "here",
@@ -134,6 +135,7 @@ double dbpskCer(double snrDb, double baud)
 int main(int argc, char** argv)
 {
     int trials = 20;
+    int only = -1;
     uint32_t seed = 1;
     double from = -13.0, to = -6.0;
     double noiseSeconds = 3600.0;
@@ -143,9 +145,9 @@ int main(int argc, char** argv)
         if (a == "--help" || a == "-h") {
             std::printf("usage: bench_psk_channel [--trials N] [--seed S] [--snr-from DB] [--snr-to DB]\n"
                         "         [--noise-seconds S] [--modes bpsk31,qpsk31,...] [--chars N] [--afc HZ]\n"
-                        "         [--squelch N] [--no-offset] [--no-clock] [--no-interferer]\n"
+                        "         [--squelch N] [--no-offset] [--no-clock] [--no-interferer] [--only TRIAL]\n"
                         "defaults: 20 trials, seed 1, -13 to -6 dB in 0.5 dB steps, 3600 s of noise,\n"
-                        "bpsk31,qpsk31, 120 characters, AFC 50 Hz, squelch 0.\n"
+                        "bpsk31,qpsk31, 120 characters, AFC 50 Hz, squelch 15 (where the PSK window starts).\n"
                         "PSK_BENCH_SHOW=1 prints each trial's text and what was decoded.\n");
             return 0;
         }
@@ -157,6 +159,8 @@ int main(int argc, char** argv)
             break;
         if (a == "--trials")
             trials = std::atoi(argv[i + 1]);
+        else if (a == "--only")
+            only = std::atoi(argv[i + 1]);
         else if (a == "--seed")
             seed = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
         else if (a == "--snr-from")
@@ -193,6 +197,8 @@ int main(int argc, char** argv)
             mode.speed = m.endsWith(QLatin1String("125")) ? 2 : m.endsWith(QLatin1String("63")) ? 1 : 0;
             int errors = 0, chars = 0;
             for (int t = 0; t < trials; ++t) {
+                if (only >= 0 && t != only)
+                    continue;
                 const Trial r = runTrial(mode, snr, seed * 1000003u + uint32_t(t) * 7919u + uint32_t(snr * 10 + 500), gChars);
                 errors += r.errors;
                 chars += r.chars;

@@ -119,27 +119,58 @@ TEST(Loopback, AfcPullsInAnOffsetSignal)
     EXPECT_NE(decodeAudio(audio, o), text);
 }
 
-TEST(Loopback, WeakOffsetSignalIsReadFromItsFirstWordWithTheSquelchSet)
+namespace {
+
+// White noise for an SNR in 2500 Hz, from the transmission's own power.
+void addNoise(std::vector<float>& audio, double snrDb, unsigned seed)
 {
-    // -8 dB in 2500 Hz, 17 Hz off the dial, squelch 15: the receiver must
-    // find the carrier and open the squelch within the preamble and the
-    // first word, or the first words are lost.
+    double ps = 0.0;
+    for (size_t i = 4000; i + 4000 < audio.size(); ++i)
+        ps += double(audio[i]) * audio[i];
+    ps /= double(audio.size() - 8000);
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g(0.0, std::sqrt(ps / (std::pow(10.0, snrDb / 10.0) * 2500.0 / 4000.0)));
+    for (auto& s : audio)
+        s = float(s + g(rng));
+}
+
+} // namespace
+
+TEST(Loopback, WeakOffsetSignalIsReadWholeWithTheSquelchSet)
+{
+    // -9.5 dB in 2500 Hz, 18 Hz off the dial, squelch 15: the carrier is
+    // caught late in the preamble and the squelch opens after the first
+    // words; they must still be printed, and nothing of the noise around.
     const QByteArray text("cq cq de halvix halvix pse k");
+    for (int code : {0, 1})
+        for (unsigned seed : {5u, 6u, 7u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << code << " seed " << seed);
+            auto audio = encodeText(text, PskMode::fromCode(code), 1018.0, 0.3, 0.5);
+            addNoise(audio, -9.5, seed);
+            DecodeOptions o;
+            o.mode = PskMode::fromCode(code);
+            EXPECT_EQ(decodeAudio(audio, o).toStdString(), text.toStdString());
+        }
+}
+
+TEST(Loopback, TextAfterACarrierDropoutIsNeitherLostNorRepeated)
+{
+    // A fade of a third of a second in the middle of an over closes the
+    // squelch; what follows must come back once it reopens, printed once.
+    const QByteArray first("the first half of the over is here and ");
+    const QByteArray second("then the second half follows after the fade de halvix k");
     for (int code : {0, 1}) {
         SCOPED_TRACE(code);
-        auto audio = encodeText(text, PskMode::fromCode(code), 1017.0, 0.3, 0.5);
-        double ps = 0.0;
-        for (size_t i = 4000; i + 4000 < audio.size(); ++i)
-            ps += double(audio[i]) * audio[i];
-        ps /= double(audio.size() - 8000);
-        std::mt19937 rng(5);
-        std::normal_distribution<double> g(0.0, std::sqrt(ps / (std::pow(10.0, -0.8) * 2500.0 / 4000.0)));
-        for (auto& s : audio)
-            s = float(s + g(rng));
+        auto audio = encodeText(first + second, PskMode::fromCode(code), 1000.0, 0.3, 0.5);
+        const size_t fadeAt = size_t(0.5 * 8000 + (1.28 + first.size() * 0.2) * 8000);
+        std::fill(audio.begin() + long(fadeAt), audio.begin() + long(fadeAt + 2700), 0.0f);
+        addNoise(audio, -6.0, 3);
         DecodeOptions o;
         o.mode = PskMode::fromCode(code);
         const QByteArray got = decodeAudio(audio, o);
-        EXPECT_TRUE(got.endsWith("de halvix halvix pse k")) << got.constData();
+        EXPECT_TRUE(got.startsWith("the first half")) << got.constData();
+        EXPECT_TRUE(got.endsWith("after the fade de halvix k")) << got.constData();
+        EXPECT_LE(got.size(), first.size() + second.size()) << got.constData();
     }
 }
 

@@ -17,6 +17,8 @@ constexpr float kPllRate = 0.005f;
 constexpr float kPllAcquire = 3.0f;     // loop bandwidth factor before lock
 constexpr int kPllAcquireBelow = 20;    // quality under which it applies
 constexpr int kPreambleRun = 8;         // reversals in a row that make a QPSK preamble
+constexpr int kSeenLooks = 8;           // spectrum looks (128 ms apart)
+constexpr double kSeenAboveNoise = 2.2; // power in the signal's width over the noise's
 constexpr float kFreqGain = 0.003f;
 constexpr float kFreqGainAcquire = 0.08f;      // frequency discriminator gain
 constexpr float kFreqAverage = 1.0f / 16.0f;
@@ -27,6 +29,17 @@ constexpr float kQualityFloor[2] = {0.15f, 0.12f};
 constexpr float kQualityFastAverage = 1.0f / 16.0f;
 constexpr float kQualityFastFloor[2] = {0.5f, 0.45f};
 constexpr int kImdWindowSymbols = 16;
+// Zero bits in a row that only an idle signal sends (text has at most two).
+constexpr int kIdleRun = 12;
+constexpr int kOpenAfter = 12;     // symbols of open squelch before text counts
+constexpr int kReplaySeconds = 8;  // audio decoded again when the squelch opens
+constexpr int kResumeSeconds = 2;  // time that second decoding needs to lock
+constexpr size_t kHeldMax = 160;   // characters kept from it (8 s at 125 baud)
+// The carrier counts as gone when its power over the last symbols falls
+// below this share of what it was while the squelch was open.
+constexpr float kPowerShort = 1.0f / 3.0f;
+constexpr float kPowerOpen = 1.0f / 32.0f;
+constexpr float kGoneBelow = 0.4f;
 constexpr float kIsi = 1.0f / 6.0f; // overlap of adjacent symbols after the filter
 
 nco_crcf ncoOf(void* p)
@@ -94,6 +107,19 @@ void PskDemodulator::resetState()
     openRun_ = 0;
     sinceVanished_ = 0;
     openHistory_.fill(0);
+    held_.clear();
+    samples_ = 0;
+    lastPrinted_ = -1;
+    idleAt_ = -1;
+    powerShort_ = powerOpen_ = 0.0f;
+    zeroRun_ = 0;
+    symbolCount_ = 0;
+    forceOpenUntil_ = 0;
+    powerHistory_.fill(0.0f);
+    pending_.clear();
+    history_.assign(size_t(kReplaySeconds * sampleRate_), 0.0f);
+    historyPos_ = 0;
+    historyFull_ = false;
     viterbi_.reset();
     varicode_.reset();
     std::fill(base_.begin(), base_.end(), std::complex<float>{});
@@ -104,12 +130,18 @@ void PskDemodulator::resetState()
     coarseSame_ = 0;
     coarseLast_ = 0.0;
     signalSeen_ = false;
+    sinceFound_ = 0;
 }
 
 void PskDemodulator::setFrequency(double hz)
 {
     centre_ = std::clamp(hz, 0.0, sampleRate_ / 2.0);
     retune(centre_);
+}
+
+void PskDemodulator::setAfcLimit(int hz)
+{
+    afcLimit_ = hz < 0 ? 0 : hz;
 }
 
 void PskDemodulator::retune(double hz)
@@ -140,6 +172,14 @@ void PskDemodulator::process(const float* x, int n)
             s = 0.0f;
         audio_[size_t(audioPos_)] = s;
         audioPos_ = (audioPos_ + 1) % Spectrum::kSize;
+        ++samples_;
+        if (!replaying_) {
+            history_[size_t(historyPos_)] = s;
+            if (++historyPos_ == int(history_.size())) {
+                historyPos_ = 0;
+                historyFull_ = true;
+            }
+        }
         if (++sinceFft_ >= Spectrum::kSize / 2) {
             sinceFft_ = 0;
             if (afcLimit_ > 0)
@@ -215,6 +255,7 @@ void PskDemodulator::symbolAt(std::complex<float> y)
 {
     // Amplitude and carrier phase references; the phase is a second-order
     // loop (phase and rate) driven by the decided symbols.
+    ++symbolCount_;
     const float mag = std::abs(y);
     ampAvg_ = ampAvg_ <= 0.0f ? mag : ampAvg_ + 0.05f * (mag - ampAvg_);
     const float refMag = std::max(ampAvg_, 1e-12f);
@@ -235,14 +276,35 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     const float fold = std::norm(y) > 1e-14f ? std::cos((mode_.qpsk ? 4.0f : 2.0f) * ang) : 0.0f;
     qualityAvg_ += kQualityAverage[mode_.qpsk ? 1 : 0] * (fold - qualityAvg_);
     qualityFast_ += kQualityFastAverage * (fold - qualityFast_);
-    // A carrier that vanishes (end of an over) closes the squelch at once.
-    const bool vanished = std::norm(y) < 1e-14f || mag < 0.1f * refMag;
+    // A carrier that vanishes (end of an over) closes the squelch at once:
+    // its power over the last few symbols falls far below what it was while
+    // the squelch was open. The quality figures start again from nothing, or
+    // their slow average would print the noise that follows as text.
+    // The level learnt while open is kept after the squelch closes (a single
+    // weak symbol may close it first) and forgotten once it has done this.
+    powerShort_ += kPowerShort * (std::norm(y) - powerShort_);
+    bool vanished = std::norm(y) < 1e-14f || mag < 0.1f * refMag;
+    if (powerOpen_ > 0.0f && powerShort_ < kGoneBelow * powerOpen_) {
+        vanished = true;
+        qualityAvg_ = qualityFast_ = 0.0f;
+        powerOpen_ = 0.0f;
+    } else if (openRun_ >= kOpenAfter) {
+        powerOpen_ += kPowerOpen * (std::norm(y) - powerOpen_);
+    }
     openRun_ = squelchOpen() && !vanished ? openRun_ + 1 : 0;
+    if (openRun_ == kOpenAfter) {
+        powerOpen_ = powerShort_;
+        if (!replaying_)
+            replayOpening();
+    }
     sinceVanished_ = vanished ? 0 : sinceVanished_ + 1;
+    if (vanished)
+        pending_.clear();
     // The Viterbi decoder's bits come out `kViterbiDepth - 1` symbols late:
     // remember how the squelch stood when their symbols arrived.
-    historyPos_ = (historyPos_ + 1) % kViterbiDepth;
-    openHistory_[size_t(historyPos_)] = openRun_;
+    openPos_ = (openPos_ + 1) % kViterbiDepth;
+    openHistory_[size_t(openPos_)] = openRun_;
+    powerHistory_[size_t(openPos_)] = powerShort_;
 
     // A QPSK transmission opens (and idles) with reversals. While they come
     // and nothing is locked, treat the signal as BPSK: the carrier loop then
@@ -332,17 +394,95 @@ void PskDemodulator::symbolAt(std::complex<float> y)
 
 void PskDemodulator::bit(int b)
 {
+    zeroRun_ = b ? 0 : zeroRun_ + 1;
+    if (zeroRun_ >= kIdleRun) {
+        idleAt_ = samples_;
+        pending_.clear();
+    }
     const int c = varicode_.push(b);
+    if (c < 0)
+        return;
+    if (replaying_) {
+        if (held_.size() >= kHeldMax)
+            held_.erase(held_.begin());
+        held_.emplace_back(c, samples_);
+        return;
+    }
     // A character is printed only when the symbols it came from were
     // received with the squelch open. For QPSK the decoder's delay also lets
     // a squelch that opens late keep the text that came just before: its
     // characters count when the squelch was open at their symbols' arrival,
-    // or is open now and the carrier has not vanished since they arrived.
-    const int openNow = sinceVanished_ >= kViterbiDepth + 12 ? openRun_ : 0;
-    const int openThen =
-        mode_.qpsk ? std::max(openHistory_[size_t((historyPos_ + 1) % kViterbiDepth)], openNow) : openRun_;
-    if (c >= 0 && openThen >= 12 && onCharacter)
-        onCharacter(c);
+    // or is open now and the carrier has not vanished since they arrived, or
+    // they belong to the audio the second decoding has just covered; but
+    // only if the carrier was already there when they arrived (not the noise
+    // ahead of the transmission, far weaker than what is received now). They
+    // wait for the first character received in time, and an idle run before
+    // it shows them to be what was decoded before the carrier was held.
+    const int oldest = (openPos_ + 1) % kViterbiDepth;
+    const int openNow = sinceVanished_ >= kViterbiDepth + kOpenAfter ? openRun_ : 0;
+    const bool inTime = mode_.qpsk ? openHistory_[size_t(oldest)] >= kOpenAfter : openRun_ >= kOpenAfter;
+    const bool late = mode_.qpsk && (openNow >= kOpenAfter || symbolCount_ < forceOpenUntil_)
+                      && powerHistory_[size_t(oldest)] >= kGoneBelow * powerShort_;
+    if (!inTime) {
+        if (late && pending_.size() < kHeldMax)
+            pending_.push_back(c);
+        return;
+    }
+    lastPrinted_ = samples_;
+    if (!onCharacter)
+        return;
+    for (int p : pending_)
+        onCharacter(p);
+    pending_.clear();
+    onCharacter(c);
+}
+
+void PskDemodulator::replayOpening()
+{
+    // Everything but the newest half symbol, which this decoder has already
+    // taken as the symbol that opened the squelch.
+    const int size = int(history_.size());
+    const int available = historyFull_ ? size : historyPos_;
+    const int n = available - sps_ / 2;
+    if (n <= 0)
+        return;
+    std::vector<float> audio(static_cast<size_t>(n));
+    const int start = historyFull_ ? historyPos_ : 0;
+    for (int i = 0; i < n; ++i)
+        audio[size_t(i)] = history_[size_t((start + i) % size)];
+
+    PskDemodulator again(sampleRate_);
+    again.replaying_ = true;
+    again.setMode(mode_);
+    again.setAfcLimit(0);
+    again.setFrequency(freq_ + carrierRate_ * mode_.baud() / (2.0 * M_PI));
+    again.setSquelch(0);
+    again.process(audio.data(), n);
+    // Only what was not printed already: the text after the transmission's
+    // idle preamble, or, when the squelch closed for a moment in the middle
+    // of a transmission, what followed the last character printed (if that
+    // lies far enough into the audio for the second decoding to have locked).
+    const long long offset = samples_ - available;
+    // Late QPSK text still waiting lies within the audio decoded again.
+    pending_.clear();
+    long long from = -1;
+    if (again.idleAt_ >= 0 && offset + again.idleAt_ > lastPrinted_)
+        from = offset + again.idleAt_;
+    else if (lastPrinted_ >= offset + kResumeSeconds * sampleRate_)
+        from = lastPrinted_ + sps_ / 2;
+    if (from >= 0) {
+        for (const auto& [c, at] : again.held_) {
+            if (offset + at <= from)
+                continue;
+            lastPrinted_ = offset + at;
+            if (onCharacter)
+                onCharacter(c);
+        }
+    }
+    // The QPSK decoder's bits come out late: what it delivers over the next
+    // symbols belongs to the audio just decoded again up to its end.
+    if (mode_.qpsk)
+        forceOpenUntil_ = symbolCount_ + kViterbiDepth + kOpenAfter;
 }
 
 void PskDemodulator::measureImd()
@@ -431,11 +571,16 @@ void PskDemodulator::coarseAfc()
     std::vector<float> area(avgPower_.begin() + lo, avgPower_.begin() + hi + 1);
     std::nth_element(area.begin(), area.begin() + long(area.size() / 2), area.end());
     const double noise = area[area.size() / 2] / 0.69 * (2.0 * w / binHz);
-    signalSeen_ = best > 2.2 * noise;
-    if (!signalSeen_) {
+    // A weak carrier comes and goes from look to look: it counts as seen
+    // until it has been missing for about a second.
+    if (!(best > kSeenAboveNoise * noise)) {
         coarseSame_ = 0;
+        if (++sinceFound_ >= kSeenLooks)
+            signalSeen_ = false;
         return;
     }
+    sinceFound_ = 0;
+    signalSeen_ = true;
     // Refine: centre of gravity of the power above the noise around the peak.
     const double floorPerBin = noise / (2.0 * w / binHz);
     double sw = 0.0, sf = 0.0;

@@ -8,6 +8,7 @@
 #include <complex>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace halvix::psk {
@@ -29,7 +30,7 @@ public:
     // Tunes to `hz`: the AFC works within the AFC limit around this value.
     void setFrequency(double hz);
     double frequency() const { return freq_; }
-    void setAfcLimit(int hz) { afcLimit_ = hz < 0 ? 0 : hz; }
+    void setAfcLimit(int hz);
     void setSquelch(int threshold) { squelch_ = threshold; }
     int squelch() const { return squelch_; }
     // Forgets timing, carrier and partial characters (e.g. before a replay).
@@ -92,8 +93,33 @@ private:
     int sinceVanished_ = 0; // symbols since the carrier last vanished
     static constexpr int kViterbiDepth = 45;
     std::array<int, kViterbiDepth> openHistory_{}; // ring; the oldest entry is next
-    int historyPos_ = 0;
+    std::array<float, kViterbiDepth> powerHistory_{}; // the carrier's power then
+    int openPos_ = 0;
     std::complex<float> prevY_{};
+    // The squelch opens some symbols after a transmission has begun, and the
+    // carrier is often caught only late in its idle preamble. When it opens,
+    // the last seconds of audio are decoded again with what is now known
+    // (the carrier frequency), and the text that followed the idle preamble
+    // is printed after all.
+    void replayOpening();
+    std::vector<float> history_; // ring of recent audio
+    int historyPos_ = 0;
+    bool historyFull_ = false;
+    bool replaying_ = false;       // this is such a second decoding
+    // Its text (the newest part), each character with the audio sample at
+    // which it was complete.
+    std::vector<std::pair<int, long long>> held_;
+    long long samples_ = 0;        // audio samples taken since the reset
+    long long lastPrinted_ = -1;   // sample at which the last character was printed
+    long long idleAt_ = -1;        // sample of the last idle run
+    int zeroRun_ = 0;
+    long long symbolCount_ = 0;
+    long long forceOpenUntil_ = 0; // QPSK: the decoder's delayed bits after a replay
+    std::vector<int> pending_;     // QPSK: late text waiting for a character in time
+
+    // The carrier's power over the last few symbols, and while it was open.
+    float powerShort_ = 0.0f;
+    float powerOpen_ = 0.0f;
     int revRun_ = 0; // reversals in a row, from the raw symbol steps
     float freqAvg_ = 0.0f;
     float stepAvg_ = 0.0f;
@@ -109,6 +135,7 @@ private:
     std::vector<float> power_;
     double coarseLast_ = 0.0;
     int coarseSame_ = 0;
+    int sinceFound_ = 0;
     bool signalSeen_ = false; // the spectrum shows a signal near the frequency
 
     // IMD on idle reversals.
