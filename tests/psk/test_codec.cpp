@@ -174,6 +174,29 @@ TEST(Loopback, TextAfterACarrierDropoutIsNeitherLostNorRepeated)
     }
 }
 
+TEST(Loopback, TuningInMidOverPrintsNoNoiseFromBefore)
+{
+    // Seconds of noise, then a station already in the middle of its text (no
+    // preamble): the squelch opens on it and the second decoding covers the
+    // noise as well, which must not come out as text.
+    const QByteArray text("and the rig here is a small transceiver at fifty watts into a dipole so hw cpy de halvix k");
+    for (int code : {0, 1})
+        for (unsigned seed : {1u, 2u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << code << " seed " << seed);
+            const auto tx = encodeText(text, PskMode::fromCode(code), 1005.0, 0.3, 0.5);
+            std::vector<float> audio(12 * 8000, 0.0f);
+            audio.insert(audio.end(), tx.begin() + 4 * 8000, tx.end());
+            addNoise(audio, -6.0, seed);
+            DecodeOptions o;
+            o.mode = PskMode::fromCode(code);
+            const QByteArray got = decodeAudio(audio, o);
+            // The first characters may be garbled while the receiver locks
+            // on; after them everything is the text's own, to its end.
+            ASSERT_GT(got.size(), 30) << got.constData();
+            EXPECT_TRUE(text.endsWith(got.mid(6))) << got.constData();
+        }
+}
+
 TEST(Wav, RoundTripAndOtherSampleRates)
 {
     QTemporaryDir dir;

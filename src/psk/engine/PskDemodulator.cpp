@@ -16,6 +16,7 @@ constexpr float kPllPhase = 0.15f;      // carrier loop, per symbol
 constexpr float kPllRate = 0.005f;
 constexpr float kPllAcquire = 3.0f;     // loop bandwidth factor before lock
 constexpr int kPllAcquireBelow = 20;    // quality under which it applies
+constexpr int kQpskSteadyFrom = 10;     // QPSK quality from which the spectrum only corrects false locks
 constexpr int kPreambleRun = 8;         // reversals in a row that make a QPSK preamble
 constexpr int kSeenLooks = 8;           // spectrum looks (128 ms apart)
 constexpr double kSeenAboveNoise = 2.2; // power in the signal's width over the noise's
@@ -32,9 +33,9 @@ constexpr int kImdWindowSymbols = 16;
 // Zero bits in a row that only an idle signal sends (text has at most two).
 constexpr int kIdleRun = 12;
 constexpr int kOpenAfter = 12;     // symbols of open squelch before text counts
-constexpr int kReplaySeconds = 8;  // audio decoded again when the squelch opens
+constexpr int kReplaySeconds = 16; // audio decoded again when the squelch opens
 constexpr int kResumeSeconds = 2;  // time that second decoding needs to lock
-constexpr size_t kHeldMax = 160;   // characters kept from it (8 s at 125 baud)
+constexpr size_t kHeldMax = 320;   // characters kept from it (16 s at 125 baud)
 // The carrier counts as gone when its power over the last symbols falls
 // below this share of what it was while the squelch was open.
 constexpr float kPowerShort = 1.0f / 3.0f;
@@ -294,7 +295,8 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     openRun_ = squelchOpen() && !vanished ? openRun_ + 1 : 0;
     if (openRun_ == kOpenAfter) {
         powerOpen_ = powerShort_;
-        if (!replaying_)
+        // With the squelch off everything is printed as it comes anyway.
+        if (!replaying_ && squelch_ > 0)
             replayOpening();
     }
     sinceVanished_ = vanished ? 0 : sinceVanished_ + 1;
@@ -402,10 +404,13 @@ void PskDemodulator::bit(int b)
     const int c = varicode_.push(b);
     if (c < 0)
         return;
+    // The carrier's power when the character's symbols arrived.
+    const int oldest = (openPos_ + 1) % kViterbiDepth;
+    const float powerThen = mode_.qpsk ? powerHistory_[size_t(oldest)] : powerShort_;
     if (replaying_) {
         if (held_.size() >= kHeldMax)
             held_.erase(held_.begin());
-        held_.emplace_back(c, samples_);
+        held_.push_back({c, samples_, powerThen});
         return;
     }
     // A character is printed only when the symbols it came from were
@@ -418,11 +423,10 @@ void PskDemodulator::bit(int b)
     // ahead of the transmission, far weaker than what is received now). They
     // wait for the first character received in time, and an idle run before
     // it shows them to be what was decoded before the carrier was held.
-    const int oldest = (openPos_ + 1) % kViterbiDepth;
     const int openNow = sinceVanished_ >= kViterbiDepth + kOpenAfter ? openRun_ : 0;
     const bool inTime = mode_.qpsk ? openHistory_[size_t(oldest)] >= kOpenAfter : openRun_ >= kOpenAfter;
     const bool late = mode_.qpsk && (openNow >= kOpenAfter || symbolCount_ < forceOpenUntil_)
-                      && powerHistory_[size_t(oldest)] >= kGoneBelow * powerShort_;
+                      && powerThen >= kGoneBelow * powerShort_;
     if (!inTime) {
         if (late && pending_.size() < kHeldMax)
             pending_.push_back(c);
@@ -471,8 +475,9 @@ void PskDemodulator::replayOpening()
     else if (lastPrinted_ >= offset + kResumeSeconds * sampleRate_)
         from = lastPrinted_ + sps_ / 2;
     if (from >= 0) {
-        for (const auto& [c, at] : again.held_) {
-            if (offset + at <= from)
+        for (const auto& [c, at, power] : again.held_) {
+            // Not what came from the noise before the carrier appeared.
+            if (offset + at <= from || power < kGoneBelow * powerShort_)
                 continue;
             lastPrinted_ = offset + at;
             if (onCharacter)
@@ -529,7 +534,7 @@ void PskDemodulator::coarseAfc()
     // its centre by several hertz for a second or so, and every needless
     // jump costs a burst of errors. A real false lock still shows within a
     // few seconds.
-    const bool steady = quality() >= kPllAcquireBelow;
+    const bool steady = quality() >= (mode_.qpsk ? kQpskSteadyFrom : kPllAcquireBelow);
     if (avgPower_.size() != power_.size())
         avgPower_ = power_;
     else

@@ -8,7 +8,6 @@
 #include <complex>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace halvix::psk {
@@ -106,9 +105,15 @@ private:
     int historyPos_ = 0;
     bool historyFull_ = false;
     bool replaying_ = false;       // this is such a second decoding
-    // Its text (the newest part), each character with the audio sample at
-    // which it was complete.
-    std::vector<std::pair<int, long long>> held_;
+    // Its text (the newest part): each character with the audio sample at
+    // which it was complete and the carrier's power when it arrived.
+    struct Held
+    {
+        int c;
+        long long at;
+        float power;
+    };
+    std::vector<Held> held_;
     long long samples_ = 0;        // audio samples taken since the reset
     long long lastPrinted_ = -1;   // sample at which the last character was printed
     long long idleAt_ = -1;        // sample of the last idle run
