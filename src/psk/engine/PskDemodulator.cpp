@@ -450,18 +450,17 @@ void PskDemodulator::replayOpening()
     const int n = available - sps_ / 2;
     if (n <= 0)
         return;
-    std::vector<float> audio(static_cast<size_t>(n));
-    const int start = historyFull_ ? historyPos_ : 0;
-    for (int i = 0; i < n; ++i)
-        audio[size_t(i)] = history_[size_t((start + i) % size)];
-
     PskDemodulator again(sampleRate_);
     again.replaying_ = true;
     again.setMode(mode_);
     again.setAfcLimit(0);
     again.setFrequency(freq_ + carrierRate_ * mode_.baud() / (2.0 * M_PI));
     again.setSquelch(0);
-    again.process(audio.data(), n);
+    // The ring holds the oldest audio from `start` to its end, then from 0.
+    const int start = historyFull_ ? historyPos_ : 0;
+    const int first = std::min(n, size - start);
+    again.process(history_.data() + start, first);
+    again.process(history_.data(), n - first);
     // Only what was not printed already: the text after the transmission's
     // idle preamble, or, when the squelch closed for a moment in the middle
     // of a transmission, what followed the last character printed (if that
