@@ -843,21 +843,15 @@ TncScript TncCommandSet::usos(const TncContext& c, bool on)
 
 TncScript TncCommandSet::letters(const TncContext& c) const
 {
-    TncScript s;
-    if (c.mode != CommMode::Baudot)
-        return s;
-    const Family f = hfFamily();
-    switch (f) {
-    case Family::Aea:
-    case Family::Pk900: s += cmdOf(f, c); s.line("L"); break;
-    case Family::Kam: s.raw(kCtrlL); s += convOf(f, c); break;
-    case Family::Mfj: s.raw(kCtrlL); break;
-    default: break;
-    }
-    return s;
+    return baudotShift(c, "L", kCtrlL);
 }
 
 TncScript TncCommandSet::figures(const TncContext& c) const
+{
+    return baudotShift(c, "N", kCtrlN);
+}
+
+TncScript TncCommandSet::baudotShift(const TncContext& c, const char* aeaCommand, const QByteArray& control) const
 {
     TncScript s;
     if (c.mode != CommMode::Baudot)
@@ -865,9 +859,9 @@ TncScript TncCommandSet::figures(const TncContext& c) const
     const Family f = hfFamily();
     switch (f) {
     case Family::Aea:
-    case Family::Pk900: s += cmdOf(f, c); s.line("N"); break;
-    case Family::Kam: s.raw(kCtrlN); s += convOf(f, c); break;
-    case Family::Mfj: s.raw(kCtrlN); break;
+    case Family::Pk900: s += cmdOf(f, c); s.line(aeaCommand); break;
+    case Family::Kam: s.raw(control); s += convOf(f, c); break;
+    case Family::Mfj: s.raw(control); break;
     default: break;
     }
     return s;

@@ -119,6 +119,8 @@ private:
     TncScript convOf(Family f, const TncContext& c) const;
     QByteArray port(Family f, int n) const;
     TncScript reenter(const TncContext& c) const;
+    // Letters or figures shift in Baudot: an AEA command or a control character.
+    TncScript baudotShift(const TncContext& c, const char* aeaCommand, const QByteArray& control) const;
     TncScript pactorStandbyEntry(const TncContext& c);
 
     TncModel model_ = TncModel::PK232;
