@@ -36,12 +36,6 @@ struct Fixture {
         core->tnc().setWaiter([this](int ms) { waits << ms; });
         core->tnc().loadModel();
     }
-    QByteArray take()
-    {
-        QByteArray w = link.written;
-        link.written.clear();
-        return w;
-    }
 };
 } // namespace
 
@@ -51,7 +45,7 @@ TEST(KeyOperations, HandOverInPacketWithAnEmptyPrompt)
     f.station.currentCall = "W1AW";
     f.station.overSignal = " =>";
     f.core->keys().HandOver();
-    EXPECT_EQ(f.take(), " W1AW DE Q8DEM  Q8DEM =>\r");
+    EXPECT_EQ(f.link.takeWritten(), " W1AW DE Q8DEM  Q8DEM =>\r");
     EXPECT_EQ(f.tx.lines.first(), " W1AW DE Q8DEM  Q8DEM =>") << "the announce has no line end of its own";
 }
 
@@ -68,14 +62,14 @@ TEST(KeyOperations, HandOverInPactorEndsWithTheModelsChangeover)
         f.station.overSignal = " =>";
         f.station.settings.customPrompt = "pse";
         f.core->keys().HandOver();
-        EXPECT_EQ(f.take(), " W1AW DE Q8DEM pse =>" + r.control);
+        EXPECT_EQ(f.link.takeWritten(), " W1AW DE Q8DEM pse =>" + r.control);
     }
     Fixture nclResponse(TncModel::PK232, CommMode::AmtorStandby);
     nclResponse.station.currentCall = "W1AW";
     nclResponse.station.overSignal = " +?";
     nclResponse.station.linkState = 25;
     nclResponse.core->keys().HandOver();
-    EXPECT_EQ(nclResponse.take(), " W1AW DE Q8DEM +?");
+    EXPECT_EQ(nclResponse.link.takeWritten(), " W1AW DE Q8DEM +?");
 }
 
 TEST(KeyOperations, HandOverInRttyEndsWithOver)
@@ -83,7 +77,7 @@ TEST(KeyOperations, HandOverInRttyEndsWithOver)
     Fixture f(TncModel::PK232, CommMode::Baudot);
     f.station.currentCall = "W1AW";
     f.core->keys().HandOver();
-    EXPECT_EQ(f.take(), "  W1AW DE Q8DEM\r\x04");
+    EXPECT_EQ(f.link.takeWritten(), "  W1AW DE Q8DEM\r\x04");
     EXPECT_FALSE(f.station.transmitting);
 }
 
@@ -92,16 +86,16 @@ TEST(KeyOperations, TransmitReceiveDisconnectAndTheTxIndicator)
     Fixture f(TncModel::PK232, CommMode::PacketVhf);
     f.core->keys().Transmit();
     EXPECT_TRUE(f.station.transmitting);
-    EXPECT_EQ(f.take(), "\x03" "CONVERS\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03" "CONVERS\r");
     EXPECT_EQ(f.rx.insertion, f.station.settings.colours.transmittedText);
     f.station.linkState = 1;
     f.core->keys().Receive();
     EXPECT_FALSE(f.station.transmitting);
     EXPECT_EQ(f.station.linkState, 0u);
-    EXPECT_EQ(f.take(), "\x03TC\r\x03" "D") << "flush, then receive";
+    EXPECT_EQ(f.link.takeWritten(), "\x03TC\r\x03" "D") << "flush, then receive";
     f.core->keys().Disconnect();
     EXPECT_EQ(f.station.linkState, 3u);
-    EXPECT_EQ(f.take(), "\x03" "D\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03" "D\r");
 
     Fixture g(TncModel::PK232, CommMode::Baudot);
     g.station.settings.terminalCrLfDelay = 0;
@@ -115,26 +109,26 @@ TEST(KeyOperations, CwIdentification)
 {
     Fixture cw(TncModel::PK232, CommMode::Cw);
     cw.core->keys().CwIdentification();
-    EXPECT_EQ(cw.take(), " DE Q8DEM\r");
+    EXPECT_EQ(cw.link.takeWritten(), " DE Q8DEM\r");
     Fixture baudot(TncModel::PK232, CommMode::Baudot);
     baudot.core->keys().CwIdentification();
-    EXPECT_EQ(baudot.take(), "\x03X\r\x1a");
+    EXPECT_EQ(baudot.link.takeWritten(), "\x03X\r\x1a");
     Fixture kam(TncModel::KAM, CommMode::Baudot);
     kam.core->keys().CwIdentification();
-    EXPECT_EQ(kam.take(), "");
+    EXPECT_EQ(kam.link.takeWritten(), "");
 }
 
 TEST(KeyOperations, MacroLines)
 {
     Fixture f(TncModel::PK232, CommMode::Baudot);
     f.core->keys().SendMacroText("CQ #2 #2 #L");
-    EXPECT_EQ(f.take(), "\x03TC\r\x03X\rCQ Q8DEM Q8DEM \r\r\r\x04")
+    EXPECT_EQ(f.link.takeWritten(), "\x03TC\r\x03X\rCQ Q8DEM Q8DEM \r\r\r\x04")
         << "flush, transmit, the expanded line (its #L and the line end), over (an empty line, Ctrl-D)";
 
     Fixture p(TncModel::PK232, CommMode::PacketVhf);
     p.station.currentCall = "W1AW";
     p.core->keys().SendMacroText("QST de #2");
-    EXPECT_EQ(p.take(), "\x03" "CONVERS\rQST de Q8DEM\r\x03");
+    EXPECT_EQ(p.link.takeWritten(), "\x03" "CONVERS\rQST de Q8DEM\r\x03");
     EXPECT_TRUE(p.station.currentCall.isEmpty()) << "an unconnected packet macro is a broadcast";
 
     Fixture c(TncModel::PK232, CommMode::PacketVhf);
@@ -142,7 +136,7 @@ TEST(KeyOperations, MacroLines)
     c.station.currentCall = "W1AW";
     c.station.overSignal = " =>";
     c.core->keys().SendMacroText("#1 de #2");
-    EXPECT_EQ(c.take(), "W1AW de Q8DEM\r W1AW DE Q8DEM  Q8DEM =>\r");
+    EXPECT_EQ(c.link.takeWritten(), "W1AW de Q8DEM\r W1AW DE Q8DEM  Q8DEM =>\r");
 }
 
 TEST(KeyOperations, AClosedPortSendsNothing)

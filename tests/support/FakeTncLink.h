@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/TncLink.h"
 
+#include <utility>
+
 // A TNC link that records what is written; open or closed as the test says.
 class FakeTncLink final : public TncLink {
 public:
@@ -17,6 +19,8 @@ public:
     }
     std::optional<bool> carrierDetect() const override { return carrier; }
     QString errorString() const override { return {}; }
+    // What was written since the last call.
+    QByteArray takeWritten() { return std::exchange(written, {}); }
 
     bool open_;
     QByteArray written;

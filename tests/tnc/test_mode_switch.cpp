@@ -28,12 +28,6 @@ struct Fixture {
         core->tnc().setWaiter([](int) {});
         core->tnc().SetTncModel();
     }
-    QByteArray take()
-    {
-        QByteArray w = link.written;
-        link.written.clear();
-        return w;
-    }
 };
 } // namespace
 
@@ -45,11 +39,11 @@ TEST(ModeSwitch, SetModeRecordsTheModeSetsOverSignalsAndSendsTheEntry)
     EXPECT_EQ(f.station.commMode, CommMode::PacketHf);
     EXPECT_EQ(f.station.linkState, 0u);
     EXPECT_EQ(f.station.overSignal, " =>");
-    EXPECT_EQ(f.take(), "\x03PACKET\r|0\rPACLEN 30/128\rMAXF 1/4\rHB 300\rVHF OFF\r\x03USERS 1\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03PACKET\r|0\rPACLEN 30/128\rMAXF 1/4\rHB 300\rVHF OFF\r\x03USERS 1\r");
     f.core->modes().SetMode(CommMode::Cw);
     EXPECT_EQ(f.station.overSignal, "(");
     EXPECT_EQ(f.station.endSignal, "+");
-    EXPECT_EQ(f.take(), "\x03MORSE\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03MORSE\r");
 }
 
 TEST(ModeSwitch, ModelsWithoutHfModesChangeModeButSendNothing)
@@ -57,7 +51,7 @@ TEST(ModeSwitch, ModelsWithoutHfModesChangeModeButSendNothing)
     Fixture f("TNC2");
     f.core->modes().SetMode(CommMode::Baudot);
     EXPECT_EQ(f.station.commMode, CommMode::Baudot);
-    EXPECT_TRUE(f.take().isEmpty());
+    EXPECT_TRUE(f.link.takeWritten().isEmpty());
     f.core->refreshStatusBar();
     EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ModeString], "Baudot");
 }
@@ -67,7 +61,7 @@ TEST(ModeSwitch, NoPortConfiguredSendsNothing)
     Fixture f;
     f.station.settings.comPort = 0;
     f.core->modes().SetMode(CommMode::PacketVhf);
-    EXPECT_TRUE(f.take().isEmpty());
+    EXPECT_TRUE(f.link.takeWritten().isEmpty());
 }
 
 TEST(ModeSwitch, ReadTheMailUpperCasesTheCallsAndShowsThem)
@@ -75,7 +69,7 @@ TEST(ModeSwitch, ReadTheMailUpperCasesTheCallsAndShowsThem)
     Fixture f;
     f.core->modes().readTheMail("n0bbs");
     EXPECT_EQ(f.station.linkState, 20u);
-    EXPECT_EQ(f.take(), "\x03Monitor 0\rMBX N0BBS\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03Monitor 0\rMBX N0BBS\r");
     f.core->refreshStatusBar();
     EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on N0BBS");
 }
@@ -120,29 +114,29 @@ TEST(TncPreparation, StartAndExitByShutDownState)
         Fixture f;
         f.station.settings.shutDownState = r.state;
         f.core->preparation().prepareAtStartUp();
-        EXPECT_EQ(f.take(), r.start);
+        EXPECT_EQ(f.link.takeWritten(), r.start);
         f.core->preparation().prepareAtExit();
-        EXPECT_EQ(f.take(), r.exit);
+        EXPECT_EQ(f.link.takeWritten(), r.exit);
     }
     Fixture rtty;
     rtty.station.settings.shutDownState = 2;
     rtty.station.commMode = CommMode::Baudot;
     rtty.core->preparation().prepareAtExit();
-    EXPECT_TRUE(rtty.take().isEmpty()) << "the exit preparation is for packet modes";
+    EXPECT_TRUE(rtty.link.takeWritten().isEmpty()) << "the exit preparation is for packet modes";
 
     Fixture back;
     back.station.commMode = CommMode::PacketHf;
     back.core->tnc().SetTncModel(); // remembers Packet HF
     back.station.settings.shutDownState = 0;
     back.core->preparation().prepareAtExit();
-    EXPECT_TRUE(back.take().startsWith("\x03PACKET\r|0\r"));
+    EXPECT_TRUE(back.link.takeWritten().startsWith("\x03PACKET\r|0\r"));
 }
 
 TEST(TncPreparation, InitialisationSendsTheFileAndAMissingFileSendsNoLines)
 {
     Fixture f("KAM");
     f.core->preparation().InitialiseTnc();
-    EXPECT_EQ(f.take(), "\x03X\r\x03" "DAY 2612150805\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03X\r\x03" "DAY 2612150805\r");
     EXPECT_TRUE(f.prompter.shown.empty());
 
     QFile init(f.dir.filePath(QStringLiteral("kam.INI")));
@@ -152,7 +146,7 @@ TEST(TncPreparation, InitialisationSendsTheFileAndAMissingFileSendsNoLines)
     QStringList warnings;
     f.core->preparation().setHooks({{}, {}, {}, [&](const QString& w) { warnings << w; }});
     f.core->preparation().InitialiseTnc();
-    EXPECT_EQ(f.take(), "\x03X\r\x03" "DAY 2612150805\rMYCALL Q8DEM\rECHO OFF\r");
+    EXPECT_EQ(f.link.takeWritten(), "\x03X\r\x03" "DAY 2612150805\rMYCALL Q8DEM\rECHO OFF\r");
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("not TNC commands"));
 }
