@@ -1,7 +1,7 @@
 // DispatchReceivedLine with every analyser that exists, per 80-character
 // line. Target: at most 10 microseconds a line.
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "support/FakeTncLink.h"

@@ -2,7 +2,7 @@
 // (offscreen). Target: 20,000 lines of 80 characters a second, with a cost
 // per line that does not grow with the lines already in the window.
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "core/gui/ReceiveWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"

@@ -17,3 +17,13 @@ function(halvix_add_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# A logic library: Qt Core only, headers found from src/, and the shared
+# precompiled header of the platform layer.
+function(halvix_logic_library target)
+  halvix_target_defaults(${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(NOT target STREQUAL "halvix_platform")
+    target_precompile_headers(${target} REUSE_FROM halvix_platform)
+  endif()
+endfunction()

@@ -2,7 +2,7 @@
 // model and link state: no crash, and the link state stays in its table.
 #include "core/Callsigns.h"
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "support/FakeTncLink.h"

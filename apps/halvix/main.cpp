@@ -2,7 +2,7 @@
 #include "config/file/ConfigFile.h"
 #include "core/Station.h"
 #include "core/gui/MessageBoxPrompter.h"
-#include "core/gui/TFormMain.h"
+#include "station/gui/TFormMain.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/SerialTncLink.h"

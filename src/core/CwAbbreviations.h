@@ -1,5 +1,5 @@
 #pragma once
-#include "tnc/TncModel.h"
+#include "core/TncModel.h"
 
 #include <QByteArrayList>
 

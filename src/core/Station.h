@@ -1,7 +1,7 @@
 #pragma once
 #include "config/Settings.h"
 #include "core/CommMode.h"
-#include "tnc/TncModel.h"
+#include "core/TncModel.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/CommMode.h"
-#include "tnc/TncModel.h"
+#include "core/TncModel.h"
 #include "tnc/TncScript.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Whole received streams through the receive road and the dispatcher.
-#include "auto/LinkState.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "media/EventSounds.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"

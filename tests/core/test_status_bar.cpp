@@ -1,4 +1,4 @@
-#include "auto/LinkState.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "core/StatusBarTexts.h"
 #include "platform/Clock.h"

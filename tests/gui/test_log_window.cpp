@@ -1,6 +1,6 @@
 #include "core/Station.h"
-#include "core/TerminalCore.h"
-#include "core/gui/TFormMain.h"
+#include "station/TerminalCore.h"
+#include "station/gui/TFormMain.h"
 #include "log/gui/LogGridModel.h"
 #include "log/gui/TFormLog.h"
 #include "media/EventSounds.h"

@@ -1,8 +1,8 @@
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/ReceiveWindow.h"
-#include "core/gui/TFormMain.h"
+#include "station/gui/TFormMain.h"
 #include "core/gui/TransmitWindow.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -209,7 +209,7 @@ TEST(MainWindow, EscapeReceivesAndEndHandsOver)
     EXPECT_EQ(f.link.written, "\x03TC\r\x03" "D");
 }
 
-#include "core/gui/WatchedCallsPanel.h"
+#include "auto/gui/WatchedCallsPanel.h"
 #include "media/EventSounds.h"
 
 #include <QToolButton>

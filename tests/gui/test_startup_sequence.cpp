@@ -1,8 +1,8 @@
 // The start-up and exit sequences as the TNC receives them, through a real
 // pseudo-terminal.
 #include "core/Station.h"
-#include "core/TerminalCore.h"
-#include "core/gui/TFormMain.h"
+#include "station/TerminalCore.h"
+#include "station/gui/TFormMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"

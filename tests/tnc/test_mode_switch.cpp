@@ -1,5 +1,5 @@
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "support/FakeTncLink.h"

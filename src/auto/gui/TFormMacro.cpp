@@ -1,7 +1,7 @@
 #include "auto/gui/TFormMacro.h"
 
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "media/EventSounds.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"

@@ -1,7 +1,7 @@
 #include "log/gui/TFormLog.h"
 
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "log/gui/LogGridModel.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"

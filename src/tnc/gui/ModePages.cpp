@@ -2,7 +2,7 @@
 
 #include "core/CwAbbreviations.h"
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "core/ResponseWatch.h"
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
-#include "core/KeyOperations.h"
+#include "station/KeyOperations.h"
 #include "log/LogOperations.h"
 #include "log/LogTable.h"
 #include "tnc/ModeSwitch.h"

@@ -1,4 +1,4 @@
-#include "tnc/TncModel.h"
+#include "core/TncModel.h"
 
 namespace {
 struct Entry {

@@ -1,7 +1,7 @@
-#include "core/gui/WatchedCallsPanel.h"
+#include "auto/gui/WatchedCallsPanel.h"
 
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "core/KeyOperations.h"
+#include "station/KeyOperations.h"
 
 #include "core/GridLocator.h"
 #include "core/ReceivePipeline.h"

@@ -1,6 +1,6 @@
 // The transmit keys and macro lines, as bytes on the TNC port.
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "support/FakeTncLink.h"

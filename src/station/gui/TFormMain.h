@@ -1,6 +1,6 @@
 #pragma once
 #include "core/FindInText.h"
-#include "core/Lifecycle.h"
+#include "station/Lifecycle.h"
 #include "core/StatusBarTexts.h"
 #include "tnc/ModeSwitch.h"
 

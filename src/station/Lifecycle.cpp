@@ -1,4 +1,4 @@
-#include "core/Lifecycle.h"
+#include "station/Lifecycle.h"
 
 #include "core/Station.h"
 

@@ -1,7 +1,7 @@
 // The receive road through a real pseudo-terminal: the test plays the TNC on
 // the master side, the station opens the slave as its serial port.
 #include "core/Station.h"
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"

@@ -1,6 +1,6 @@
-#include "core/TerminalCore.h"
+#include "station/TerminalCore.h"
 
-#include "auto/LinkState.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "core/UtcTexts.h"
 #include "media/EventSounds.h"

@@ -1,4 +1,4 @@
-#include "auto/LinkState.h"
+#include "core/LinkState.h"
 
 QString linkStateText(unsigned state, const LinkStateDetails& d)
 {
