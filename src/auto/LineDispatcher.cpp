@@ -2,6 +2,7 @@
 
 #include "auto/WatchedCalls.h"
 #include "core/Callsigns.h"
+#include "core/LinkState.h"
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
@@ -39,21 +40,40 @@ bool LineDispatcher::carrierActive() const
     return !dcd.has_value() || *dcd;
 }
 
+void LineDispatcher::addConsumer(Consumer stage, LineHandler handler)
+{
+    consumers_[size_t(stage)].push_back(std::move(handler));
+}
+
+void LineDispatcher::addAnalyser(Slot slot, LineHandler handler)
+{
+    analysers_[size_t(slot)].push_back(std::move(handler));
+}
+
+void LineDispatcher::consume(Consumer stage, const QByteArray& line)
+{
+    for (const LineHandler& h : consumers_[size_t(stage)])
+        h(line);
+}
+
+void LineDispatcher::analyse(Slot slot, const QByteArray& line)
+{
+    for (const LineHandler& h : analysers_[size_t(slot)])
+        h(line);
+}
+
 void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
 {
     lastLine_ = line;
     if (line.contains("***"))
         receive_.colourLastLine(station_.settings.colours.emphasis);
-    if (hooks_.capture)
-        hooks_.capture(line);
-    if (hooks_.lurk)
-        hooks_.lurk(line);
-    if (station_.settings.dxCheck && !station_.bbsZappRunning && hooks_.dxSpot)
-        hooks_.dxSpot(line);
-    if (hooks_.elmer)
-        hooks_.elmer(line);
-    if (station_.linkState != 25 && hooks_.storeMessage)
-        hooks_.storeMessage(line);
+    consume(Consumer::Capture, line);
+    consume(Consumer::Lurk, line);
+    if (station_.settings.dxCheck && !station_.bbsZappRunning)
+        consume(Consumer::DxSpot, line);
+    consume(Consumer::Elmer, line);
+    if (station_.linkState != LinkState::NclResponse)
+        consume(Consumer::MessageStore, line);
 
     // A monitored frame is another station's text: it never counts as our
     // TNC's own connect, disconnect or busy report. The text of a frame
@@ -72,25 +92,31 @@ void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
 void LineDispatcher::packetAnalysers(const QByteArray& line, bool monitored)
 {
     const unsigned state = station_.linkState;
-    if ((state == 31 || state == 33 || state == 34) && hooks_.pictureChecks)
-        hooks_.pictureChecks(line);
+    if (state == LinkState::PictureUploadOffered || state == LinkState::PictureSending
+        || state == LinkState::PictureReceiving)
+        analyse(Slot::PacketPictures, line);
     switch (state) {
-    case 0:
+    case LinkState::Monitoring:
         colourHeaderLine(line);
         alertCall(line);
+        analyse(Slot::PacketMonitoring, line);
         if (!monitored)
             connectDetection(line);
-        if (station_.settings.aprsActive && hooks_.aprs)
-            hooks_.aprs(line);
+        if (station_.settings.aprsActive)
+            analyse(Slot::PacketPositions, line);
         break;
-    case 1:
+    case LinkState::Connected:
         if (!monitored)
             disconnectDetection(line, "*** DISCONNECTED");
-        if (station_.linkState == 1 && station_.clusterZappState >= 35 && station_.clusterZappState <= 37)
+        analyse(Slot::PacketLinked, line);
+        if (station_.linkState == LinkState::Connected && station_.clusterZappState >= ClusterZapp::Initiating
+            && station_.clusterZappState <= ClusterZapp::SecondCommand)
             clusterZapp(line);
+        analyse(Slot::PacketLinkedLast, line);
         break;
-    case 2:
+    case LinkState::Connecting:
         colourHeaderLine(line);
+        analyse(Slot::PacketConnecting, line);
         if (monitored)
             break;
         if (connectDetection(line))
@@ -99,7 +125,7 @@ void LineDispatcher::packetAnalysers(const QByteArray& line, bool monitored)
             break;
         busyDetection(line);
         break;
-    case 3:
+    case LinkState::Disconnecting:
         if (!monitored)
             disconnectDetection(line, "DISCONNECTED");
         break;
@@ -114,7 +140,7 @@ void LineDispatcher::keyboardAnalysers(const QByteArray& line)
     const bool smart = station_.settings.smartMonitoring;
     const ColourValue plain = station_.settings.colours.incomingText;
     switch (station_.linkState) {
-    case 0:
+    case LinkState::Monitoring:
         if (pactor && connectDetection(line))
             break;
         if (smart) {
@@ -123,49 +149,48 @@ void LineDispatcher::keyboardAnalysers(const QByteArray& line)
                     break;
         }
         break;
-    case 10:
+    case LinkState::AutoCq:
         if (!station_.endSignal.isEmpty() && line.contains(station_.endSignal)) {
-            station_.linkState = 11;
+            station_.linkState = LinkState::QrvForReply;
             receive_.colourLastLine(plain);
         }
         break;
-    case 11:
+    case LinkState::QrvForReply:
         if (pactor && connectDetection(line))
             break;
         if (smart && smartCapture(line, station_.settings.myCallsign + " DE ")) {
             play(SoundCqReply);
-            station_.linkState = 0;
+            station_.linkState = LinkState::Monitoring;
         }
         break;
-    case 12:
+    case LinkState::SelcalActive:
         if ((!station_.settings.myCallsign.isEmpty() && line.contains(station_.settings.myCallsign))
             || line.contains("ZCZC"))
-            station_.linkState = 13;
+            station_.linkState = LinkState::SelcalCapturing;
         break;
-    case 13:
+    case LinkState::SelcalCapturing:
         if (line.contains("NNNN")) {
-            station_.linkState = 12;
+            station_.linkState = LinkState::SelcalActive;
             receive_.colourLastLine(plain);
         }
         break;
-    case 22:
+    case LinkState::CallingStation:
         if (!station_.overSignal.isEmpty() && line.contains(station_.overSignal)) {
-            station_.linkState = 0;
+            station_.linkState = LinkState::Monitoring;
             receive_.colourLastLine(plain);
             connectDetection(line);
         }
         break;
-    case 28:
+    case LinkState::CallingCq:
         if (!station_.endSignal.isEmpty() && line.contains(station_.endSignal)) {
-            station_.linkState = 0;
+            station_.linkState = LinkState::Monitoring;
             receive_.colourLastLine(plain);
         }
         break;
     default:
         break;
     }
-    if (hooks_.pictureChecks)
-        hooks_.pictureChecks(line);
+    analyse(Slot::KeyboardPictures, line);
 }
 
 void LineDispatcher::colourHeaderLine(const QByteArray& line)
@@ -210,17 +235,17 @@ bool LineDispatcher::connectDetection(const QByteArray& line)
         hooks_.logQso();
     play(SoundConnected);
     const bool hop = connect_.sendNextHop();
-    if (!hop && station_.settings.autoCaptureToDisk && hooks_.capture)
-        hooks_.capture(line);
+    if (!hop && station_.settings.autoCaptureToDisk && hooks_.startCapture)
+        hooks_.startCapture(line);
     if (watched_.buddyConnected(station_.currentCall) && hooks_.watchedCallsChanged)
         hooks_.watchedCallsChanged();
-    if (station_.linkState != 2 && station_.settings.beaconInHalvix && IsPacketMode(station_.commMode)) {
+    if (station_.linkState != LinkState::Connecting && station_.settings.beaconInHalvix && IsPacketMode(station_.commMode)) {
         transmitter_.SendText("[HVX]4.01");
         transmitter_.SendLine(station_.settings.storeMessages ? "R>" : ">");
         if (hooks_.offerMail)
             hooks_.offerMail(station_.currentCall);
     }
-    station_.linkState = 1;
+    station_.linkState = LinkState::Connected;
     return true;
 }
 
@@ -229,12 +254,12 @@ bool LineDispatcher::disconnectDetection(const QByteArray& line, const char* pat
     if (!line.contains(pattern))
         return false;
     play(SoundDisconnected);
-    station_.clusterZappState = 0;
+    station_.clusterZappState = ClusterZapp::Idle;
     station_.bbsZappRunning = false;
     connect_.clearChain();
     station_.currentCall.clear();
     station_.autoCqCount = 1;
-    station_.linkState = 0;
+    station_.linkState = LinkState::Monitoring;
     return true;
 }
 
@@ -268,7 +293,7 @@ bool LineDispatcher::smartCapture(const QByteArray& line, const QByteArray& patt
 void LineDispatcher::startClusterZapp(const QByteArray& call)
 {
     station_.settings.packetClusterCall = Callsigns::keepCallCharacters(call).left(10);
-    station_.clusterZappState = 35;
+    station_.clusterZappState = ClusterZapp::Initiating;
     station_.settings.dxCheck = true;
     station_.currentCall = station_.settings.packetClusterCall;
     connect_.ConnectToStation();
@@ -279,12 +304,12 @@ void LineDispatcher::clusterZapp(const QByteArray& line)
     const QByteArray& prompt = station_.settings.packetClusterPrompt;
     if (prompt.isEmpty() || !line.contains(prompt))
         return;
-    if (station_.clusterZappState == 35) {
+    if (station_.clusterZappState == ClusterZapp::Initiating) {
         transmitter_.SendLine(station_.settings.firstPacketClusterCommand);
-        station_.clusterZappState = 36;
+        station_.clusterZappState = ClusterZapp::FirstCommand;
         transmitter_.SendLine(station_.settings.secondPacketClusterCommand);
-        station_.clusterZappState = 37;
-    } else if (station_.clusterZappState == 37) {
-        station_.clusterZappState = 0;
+        station_.clusterZappState = ClusterZapp::SecondCommand;
+    } else if (station_.clusterZappState == ClusterZapp::SecondCommand) {
+        station_.clusterZappState = ClusterZapp::Idle;
     }
 }

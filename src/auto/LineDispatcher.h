@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct Station;
 class ReceivePipeline;
@@ -10,13 +12,19 @@ class PacketConnect;
 class WatchedCalls;
 
 // The one entry point for every completed received line. It feeds the
-// features that want every line, then runs the analysers of the current
+// consumers that want every line, then runs the analysers of the current
 // link state: connects, disconnects, busy answers, the alert call, smart
 // monitoring, packet monitor headers and the packet-cluster zapp.
+//
+// Features plug in by registering, never by editing the dispatcher: a line
+// consumer at its fixed stage, or a state analyser at its slot among the
+// built-in analysers of its link state. Several handlers at one place run in
+// registration order.
 class LineDispatcher {
 public:
-    // What the analysers call outside themselves. Features that are not
-    // built yet leave their hook empty and are simply not called.
+    using LineHandler = std::function<void(const QByteArray& line)>;
+
+    // What the built-in analysers call outside themselves.
     struct Hooks {
         std::function<void(int soundIndex)> playSound;
         // The TNC's carrier detect; empty when the port cannot report it.
@@ -24,21 +32,38 @@ public:
         // SetCurrentCall with its histories and boxes.
         std::function<void(const QByteArray& call)> setCurrentCall;
         std::function<void()> watchedCallsChanged;
-        std::function<void(const QByteArray& line)> capture;      // capture to disk
-        std::function<void(const QByteArray& line)> lurk;
-        std::function<void(const QByteArray& line)> dxSpot;
-        std::function<void(const QByteArray& line)> elmer;
-        std::function<void(const QByteArray& line)> storeMessage;
-        std::function<void(const QByteArray& line)> aprs;
-        std::function<void(const QByteArray& line)> pictureChecks;
         std::function<void()> logQso;
+        // "Auto Capture to Disk" on a connect: start a capture with this line.
+        LineHandler startCapture;
+        // The messages waiting for a station that just connected to us.
         std::function<void(const QByteArray& call)> offerMail;
+    };
+
+    // The consumers that see every completed line, before any analyser, in
+    // this order. The dispatcher applies the stage's own rule: the DX spot
+    // parser only with "DX Active" on and no BBS zapp running, message
+    // storage not in the NC/L response state.
+    enum class Consumer { Capture, Lurk, DxSpot, Elmer, MessageStore, Count };
+
+    // Where a state analyser runs among the built-in ones.
+    enum class Slot {
+        PacketPictures,   // packet, states 31, 33 and 34: before the state's analysers
+        PacketMonitoring, // packet, state 0: after the alert call, before connect detection
+        PacketPositions,  // packet, state 0: last, with "APRS Active" on
+        PacketLinked,     // packet, state 1: after disconnect detection
+        PacketLinkedLast, // packet, state 1: after the cluster zapp
+        PacketConnecting, // packet, state 2: after the header, before connect detection
+        KeyboardPictures, // other modes, every state: after the state's action
+        Count
     };
 
     LineDispatcher(Station& station, ReceivePipeline& receive, Transmitter& transmitter,
                    PacketConnect& connect, WatchedCalls& watched);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     Hooks& hooks() { return hooks_; }
+
+    void addConsumer(Consumer stage, LineHandler handler);
+    void addAnalyser(Slot slot, LineHandler handler);
 
     void DispatchReceivedLine(const QByteArray& line);
 
@@ -48,6 +73,8 @@ public:
     const QByteArray& lastLine() const { return lastLine_; }
 
 private:
+    void consume(Consumer stage, const QByteArray& line);
+    void analyse(Slot slot, const QByteArray& line);
     void packetAnalysers(const QByteArray& line, bool monitored);
     void keyboardAnalysers(const QByteArray& line);
     void colourHeaderLine(const QByteArray& line);
@@ -66,6 +93,8 @@ private:
     PacketConnect& connect_;
     WatchedCalls& watched_;
     Hooks hooks_;
+    std::array<std::vector<LineHandler>, size_t(Consumer::Count)> consumers_;
+    std::array<std::vector<LineHandler>, size_t(Slot::Count)> analysers_;
     QByteArray lastLine_;
     bool previousWasBareHeader_ = false;
 };

@@ -1,4 +1,5 @@
 #include "core/StatusBarTexts.h"
+#include "core/LinkState.h"
 
 #include "core/Station.h"
 #include "core/UtcTexts.h"
@@ -43,6 +44,6 @@ StatusBarTexts computeStatusBar(const Station& station, const StatusInputs& in,
         elm += QLatin1Char('C');
     out.text[StatusBarTexts::Elm] = elm;
     out.text[StatusBarTexts::Rsx] = packet ? in.sarexMode : QString();
-    out.connectedIndicator = station.linkState == 1;
+    out.connectedIndicator = station.linkState == LinkState::Connected;
     return out;
 }

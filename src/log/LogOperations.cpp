@@ -45,7 +45,7 @@ void LogOperations::setCurrentCall(const QByteArray& call)
         hooks_.setCurrentCall(call.left(30));
 }
 
-bool LogOperations::logQso()
+bool LogOperations::logQso(const LogEntryLine& entry, const Options& options)
 {
     const QByteArray call = entry.call.trimmed().toUpper();
     bool written = false;
@@ -227,12 +227,12 @@ QList<QByteArray> LogOperations::defaultTabs()
     return tabs;
 }
 
-void LogOperations::setViewFilter(ViewFilter filter)
+void LogOperations::setViewFilter(ViewFilter filter, const QByteArray& filterBand, const QByteArray& filterMode)
 {
     filter_ = filter;
     auto& t = book_.table();
-    const QByteArray band = (filter == ViewFilter::ByBand || filter == ViewFilter::ByBandMode) ? entry.band : QByteArray();
-    const QByteArray mode = (filter == ViewFilter::ByMode || filter == ViewFilter::ByBandMode) ? entry.mode : QByteArray();
+    const QByteArray band = (filter == ViewFilter::ByBand || filter == ViewFilter::ByBandMode) ? filterBand : QByteArray();
+    const QByteArray mode = (filter == ViewFilter::ByMode || filter == ViewFilter::ByBandMode) ? filterMode : QByteArray();
     if (band.isEmpty() && mode.isEmpty()) {
         t.clearFilter();
     } else {

@@ -48,6 +48,7 @@ public:
     };
 
     LogOperations(LogBook& book, Hooks hooks);
+    Hooks& hooks() { return hooks_; }
     ~LogOperations();
     LogOperations(const LogOperations&) = delete;
     LogOperations& operator=(const LogOperations&) = delete;
@@ -58,7 +59,9 @@ public:
 
     // --- logging ---
     // Log QSO: validates the call box and writes one row. True when written.
-    bool logQso();
+    bool logQso() { return logQso(entry, options); }
+    // The same for an entry line and options of the caller's.
+    bool logQso(const LogEntryLine& line, const Options& options);
     // Worked-before check of the current call against the band box; plays
     // "dupe" when worked, "newone" when not and "Announce New" is set.
     bool workedBefore();
@@ -88,7 +91,8 @@ public:
     static QList<QByteArray> defaultTabs();
 
     // --- view filter ---
-    void setViewFilter(ViewFilter filter); // takes the band and mode boxes as they are now
+    // The band and mode come from the filter boxes, not the entry line.
+    void setViewFilter(ViewFilter filter, const QByteArray& band, const QByteArray& mode);
     ViewFilter viewFilter() const { return filter_; }
     // The filter lists: "logfilterband.sys" / "logfiltermode.sys" in the station
     // directory when present, else the built-in vocabularies.

@@ -199,15 +199,19 @@ bool LogBook::writeRow()
     table_.setTag(logtable::kDateTag);
     table_.setSyncWrites(settings_.writeLogToDisk);
     const bool ok = table_.isOpen() && table_.append() && logtable::storeRow(table_, current) && table_.post();
+    qint64 written = 0;
     if (!ok) {
         table_.cancel();
         prompter_.error(QStringLiteral("Error writing to logbook"));
     } else {
+        written = table_.recNo();
         table_.last();
         rowCount_ = table_.rowCount();
     }
     table_.setTag(tag);
     table_.setFilter(filter);
+    if (written > 0 && rowAppended)
+        rowAppended(written);
     return ok;
 }
 

@@ -107,6 +107,8 @@ public:
     std::function<void()> entryLineReset;
     std::function<void()> entryLineRefresh;
     std::function<void(qint64)> contestCounter;
+    // A row was written (its physical row number).
+    std::function<void(qint64 recNo)> rowAppended;
 
 private:
     bool reopenShared();

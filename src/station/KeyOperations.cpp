@@ -1,4 +1,5 @@
 #include "station/KeyOperations.h"
+#include "core/LinkState.h"
 
 #include "core/GridLocator.h"
 #include "core/ReceivePipeline.h"
@@ -49,7 +50,7 @@ void KeyOperations::Receive()
 {
     Flush(FlushReason::Operator);
     setTransmitting(false);
-    station_.linkState = 0;
+    station_.linkState = LinkState::Monitoring;
     if (!psk())
         driver_.run(driver_.commands().receive(driver_.context()));
 }
@@ -57,7 +58,7 @@ void KeyOperations::Receive()
 void KeyOperations::Disconnect()
 {
     setTransmitting(false);
-    station_.linkState = IsPacketMode(station_.commMode) ? 3 : 0;
+    station_.linkState = IsPacketMode(station_.commMode) ? LinkState::Disconnecting : LinkState::Monitoring;
     if (!psk())
         driver_.run(driver_.commands().disconnect(driver_.context()));
 }
@@ -91,7 +92,7 @@ void KeyOperations::HandOver()
     }
     if (m == CommMode::AmtorMonitor || m == CommMode::AmtorStandby || m == CommMode::Pactor
         || m == CommMode::Gtor) {
-        if (station_.linkState == 25) {
+        if (station_.linkState == LinkState::NclResponse) {
             transmitter_.SendText(CallAnnounce() + station_.overSignal);
         } else {
             transmitter_.SendText(CallAnnounce());
@@ -155,7 +156,7 @@ void KeyOperations::SendMacroText(const QByteArray& text)
         return;
     }
     const QByteArray expanded = expand(text);
-    const bool unlinkedPacket = IsPacketMode(m) && station_.linkState == 0;
+    const bool unlinkedPacket = IsPacketMode(m) && station_.linkState == LinkState::Monitoring;
     if (unlinkedPacket) {
         station_.currentCall.clear();
         Transmit();

@@ -2,7 +2,6 @@
 
 #include "core/LinkState.h"
 #include "core/Station.h"
-#include "core/UtcTexts.h"
 #include "media/EventSounds.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -24,8 +23,7 @@ TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receive
     , preparation_(station, driver_, modes_)
     , connect_(station, driver_)
     , dispatcher_(station, receive_, transmitter_, connect_, watched_)
-    , logBook_(station.prompter, station.clock, station.stationDir)
-    , logOps_(logBook_, makeLogHooks())
+    , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -33,18 +31,15 @@ TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receive
     hooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     hooks.watchedCallsChanged = [this] { Q_EMIT watchedCallsChanged(); };
     dispatcher_.setHooks(hooks);
-    // Open log refreshes the entry line as showing the window would.
-    logBook_.entryLineRefresh = [this] {
-        logOps_.showWindow(logModeName());
-        Q_EMIT logOpened();
-    };
+    connect(&log_, &LogSession::vhfFlagChanged, this, [this](bool vhf) { station_.settings.vhfLog = vhf; });
     ModeSwitch::Hooks modeHooks;
-    modeHooks.openDefaultLog = [this] { openDefaultLog(); };
+    modeHooks.openDefaultLog = [this] { log_.openDefaultLog(); };
     modeHooks.resetLogReports = [this](CommMode mode) {
-        logOps_.resetModeAndReports(::logModeName(int(mode), station_.pskSpeed));
-        Q_EMIT logChanged();
+        log_.operations().resetModeAndReports(::logModeName(int(mode), station_.pskSpeed));
+        log_.updated();
     };
     modes_.setHooks(modeHooks);
+    settingsChanged();
     receive_.setLineHandler([this](const QByteArray& line) { dispatcher_.DispatchReceivedLine(line); });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
         status_.text[i] = QString::fromLatin1(StatusBarTexts::kDesignTexts[i]);
@@ -116,6 +111,7 @@ void TerminalCore::linkLost(const QString& reason)
 void TerminalCore::setCurrentCall(const QByteArray& call)
 {
     station_.currentCall = callLists_.SetCurrentCall(call, station_.settings.maxCallsInCallsignList);
+    log_.followCurrentCall(station_.currentCall);
     Q_EMIT currentCallChanged(station_.currentCall);
 }
 
@@ -123,12 +119,12 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 {
     StatusInputs in;
     switch (station_.clusterZappState) {
-    case 35: in.bbsClusterText = QStringLiteral("Initiating Cluster Zapp"); break;
-    case 36: in.bbsClusterText = QStringLiteral("First Cluster Cmd"); break;
-    case 37: in.bbsClusterText = QStringLiteral("Second Cluster Cmd"); break;
+    case ClusterZapp::Initiating: in.bbsClusterText = QStringLiteral("Initiating Cluster Zapp"); break;
+    case ClusterZapp::FirstCommand: in.bbsClusterText = QStringLiteral("First Cluster Cmd"); break;
+    case ClusterZapp::SecondCommand: in.bbsClusterText = QStringLiteral("Second Cluster Cmd"); break;
     default: break;
     }
-    in.clusterZappRunning = station_.clusterZappState != 0;
+    in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
     in.portOpen = link_.isOpen();
     in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, modes_.mailboxCalls(), 0, 0});
     status_ = computeStatusBar(station_, in, status_);
@@ -139,10 +135,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 void TerminalCore::perSecond()
 {
     refreshStatusBar();
-    const QDateTime now = station_.clock.utcNow();
-    logOps_.entry.date = UtcTexts::date(now);
-    logOps_.entry.time = UtcTexts::time(now);
-    Q_EMIT logClock();
+    log_.clockTick(station_.clock.utcNow());
     if (watch_.tick(station_.settings.tncTimeoutDelay)) {
         // Flushing the TNC output for a time-out sends no command.
         station_.prompter.information(QString::fromLatin1(station_.settings.tncName)
@@ -150,10 +143,9 @@ void TerminalCore::perSecond()
     }
 }
 
-LogOperations::Hooks TerminalCore::makeLogHooks()
+LogSession::StationHooks TerminalCore::makeLogHooks()
 {
-    // The window's hooks are looked up at each call: the windows come later.
-    LogOperations::Hooks h;
+    LogSession::StationHooks h;
     h.currentCall = [this] { return station_.currentCall; };
     h.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     h.playSound = [this](const QString& name) {
@@ -161,121 +153,27 @@ LogOperations::Hooks TerminalCore::makeLogHooks()
         if (index >= 0 && dispatcher_.hooks().playSound)
             dispatcher_.hooks().playSound(index);
     };
-    h.publishMacroValues = [this](const QByteArray& reportSent, const QByteArray& power) {
-        publishLogMacroValues(reportSent, power);
-    };
-    h.addQslLabel = [this](const TQsoRecord& q) {
-        if (logWindowHooks_.addQslLabel)
-            logWindowHooks_.addQslLabel(q);
-    };
-    h.afterWrite = [this] {
-        if (logWindowHooks_.afterWrite)
-            logWindowHooks_.afterWrite();
-    };
-    h.hideWindow = [this] {
-        if (logWindowHooks_.hideWindow)
-            logWindowHooks_.hideWindow();
-    };
-    h.closeWindow = [this] {
-        if (logWindowHooks_.closeWindow)
-            logWindowHooks_.closeWindow();
-    };
-    h.clearEntry = [this] {
-        if (logWindowHooks_.clearEntry)
-            logWindowHooks_.clearEntry();
-    };
+    h.logModeName = [this] { return ::logModeName(int(station_.commMode), station_.pskSpeed); };
     return h;
 }
 
-void TerminalCore::applyLogSettings()
+void TerminalCore::settingsChanged()
 {
-    const Settings& s = station_.settings;
-    LogSettings& l = logBook_.settings();
-    l.hfLog = s.hfLog;
-    l.vhfLog = s.vhfLogFile;
-    l.contestLog = s.contestLog;
-    l.internetLog = s.internetLog;
-    l.contestActive = s.contestActive;
-    l.writeLogToDisk = s.writeLogToDisk;
-    l.announceNew = s.announceNew;
-    logOps_.options.logAndHide = s.logandhideoption;
-    logOps_.options.autoClear = s.autoclearLogEntry;
-}
-
-void TerminalCore::createMissingLogs()
-{
-    applyLogSettings();
-    const LogSettings& l = logBook_.settings();
-    for (const QString& stored : {l.hfLog, l.vhfLog, l.contestLog, l.internetLog}) {
-        if (stored.trimmed().isEmpty())
-            continue;
-        const QFileInfo file(logBook_.logPath(stored));
-        if (!file.exists() && file.dir().exists())
-            logtable::createLogTable(file.absolutePath() + QLatin1Char('/') + file.completeBaseName());
-    }
-}
-
-bool TerminalCore::openLogAtStartUp()
-{
-    logBook_.setVhfFlag(station_.settings.vhfLog);
-    return openDefaultLog();
-}
-
-bool TerminalCore::openDefaultLog()
-{
-    applyLogSettings();
-    const bool ok = logBook_.openDefaultLog();
-    logUpdated();
-    return ok;
-}
-
-void TerminalCore::logUpdated()
-{
-    station_.settings.vhfLog = logBook_.vhfFlag();
-    Q_EMIT logChanged();
-}
-
-QByteArray TerminalCore::logModeName() const
-{
-    return ::logModeName(int(station_.commMode), station_.pskSpeed);
-}
-
-void TerminalCore::publishLogMacroValues(const QByteArray& reportSent, const QByteArray& power)
-{
-    logReportSent_ = reportSent.left(3);
-    logPower_ = power.left(6);
+    log_.applySettings(station_.settings);
 }
 
 void TerminalCore::logMacroValues(MacroValues& values) const
 {
-    values.reportSent = logReportSent_;
-    values.power = logPower_;
+    values.reportSent = log_.reportSent();
+    values.power = log_.power();
 }
 
-bool TerminalCore::autoLogQso()
+void TerminalCore::autoLogQso()
 {
-    const QByteArray call = station_.currentCall.trimmed().toUpper();
-    // A connect line without a call (or a test call) is the other side's
-    // doing: nothing is logged and no box is raised.
-    if (call.isEmpty() || call == "TEST")
-        return false;
-    applyLogSettings();
-    LogEntryLine& e = logOps_.entry;
-    const QByteArray comments = e.comments;
     QByteArray note;
     if (station_.bbsZappRunning)
         note = "BBS Zapp";
-    else if (station_.clusterZappState != 0)
+    else if (station_.clusterZappState != ClusterZapp::Idle)
         note = "Cluster Zapp";
-    e.call = call;
-    e.mode = logModeName();
-    e.comments = (comments + ' ' + note).trimmed().left(20);
-    // Neither hide the window nor clear the call that just connected.
-    const LogOperations::Options options = logOps_.options;
-    logOps_.options = {};
-    const bool ok = logOps_.logQso();
-    logOps_.options = options;
-    e.comments = comments;
-    logUpdated();
-    return ok;
+    log_.autoLogQso(station_.currentCall, note);
 }

@@ -8,8 +8,7 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "station/KeyOperations.h"
-#include "log/LogOperations.h"
-#include "log/LogTable.h"
+#include "log/LogSession.h"
 #include "tnc/ModeSwitch.h"
 #include "tnc/TncDriver.h"
 #include "tnc/TncPreparation.h"
@@ -61,31 +60,13 @@ public:
     // Bytes from the TNC: the serial receive event.
     void bytesReceived(const QByteArray& bytes);
 
-    // --- the open log ---
-    LogBook& logBook() { return logBook_; }
-    LogOperations& logOps() { return logOps_; }
-    // What the log window (and later the QSL label window) does for the log
-    // operations; set by those windows, empty until then.
-    LogOperations::Hooks& logWindowHooks() { return logWindowHooks_; }
-    // The log file names and flags from the settings into the log book.
-    void applyLogSettings();
-    // A new station directory has no logs: the four standard log tables are
-    // created where they are missing, as the working directories are.
-    void createMissingLogs();
-    // Start-up: the VHF flag from the settings, then Open default log.
-    bool openLogAtStartUp();
-    bool openDefaultLog();
-    // After the log window changed logs or rows: the VHF flag goes back to
-    // the settings and the views refresh.
-    void logUpdated();
-    // The log mode name of the current communication mode.
-    QByteArray logModeName() const;
+    // The open log, its operations and automatic logging.
+    LogSession& log() { return log_; }
+    // The parts that copy settings follow them: call once after the settings
+    // changed (configuration read, a settings dialog, another callsign).
+    void settingsChanged();
     // "#R" and "#P" as the log entry line last published them.
-    void publishLogMacroValues(const QByteArray& reportSent, const QByteArray& power);
     void logMacroValues(MacroValues& values) const;
-    // Automatic QSO logging on a connect: the current call, the mode's log
-    // name and the zapp text; no box for a connect without a usable call.
-    bool autoLogQso();
 
 Q_SIGNALS:
     void statusBarChanged(const StatusBarTexts& texts);
@@ -93,16 +74,12 @@ Q_SIGNALS:
     void portStateChanged(bool open);
     void currentCallChanged(const QByteArray& call);
     void watchedCallsChanged();
-    // A log was opened (the order is back to date order).
-    void logOpened();
-    // Rows of the open log or the entry line changed.
-    void logChanged();
-    // The entry line's date and time were set to now.
-    void logClock();
 
 private:
     void linkLost(const QString& reason);
-    LogOperations::Hooks makeLogHooks();
+    // Automatic QSO logging on a connect, with the zapp that made the link.
+    void autoLogQso();
+    LogSession::StationHooks makeLogHooks();
 
     Station& station_;
     TncLink& link_;
@@ -119,9 +96,5 @@ private:
     LineDispatcher dispatcher_;
     StatusBarTexts status_;
     bool receiveDetached_ = false;
-    LogBook logBook_;
-    LogOperations::Hooks logWindowHooks_;
-    LogOperations logOps_;
-    QByteArray logReportSent_;
-    QByteArray logPower_;
+    LogSession log_;
 };

@@ -1,4 +1,5 @@
 #include "tnc/ModeSwitch.h"
+#include "core/LinkState.h"
 
 #include "core/Station.h"
 #include "tnc/TncDriver.h"
@@ -87,7 +88,7 @@ bool ModeSwitch::portConfigured() const
 void ModeSwitch::SetMode(CommMode mode)
 {
     station_.commMode = mode;
-    station_.linkState = 0;
+    station_.linkState = LinkState::Monitoring;
     if (hooks_.radioMode)
         hooks_.radioMode(mode);
 
@@ -178,7 +179,7 @@ void ModeSwitch::applyChannelMode(int channelMode)
     station_.packetChannelMode = channelMode;
     if (channelMode < 0 || channelMode > 3)
         return;
-    station_.linkState = 0;
+    station_.linkState = LinkState::Monitoring;
     driver_.run(driver_.commands().channelMode(driver_.context(), static_cast<ChannelMode>(channelMode)));
 }
 
@@ -186,6 +187,6 @@ void ModeSwitch::readTheMail(const QByteArray& calls)
 {
     mailboxCalls_ = cleanCallForCommand(calls, true).left(10);
     station_.packetChannelMode = 4;
-    station_.linkState = 20;
+    station_.linkState = LinkState::ReadingMail;
     driver_.run(driver_.commands().readTheMail(driver_.context(), mailboxCalls_));
 }

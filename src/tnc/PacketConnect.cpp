@@ -1,5 +1,7 @@
 #include "tnc/PacketConnect.h"
 
+#include "core/LinkState.h"
+
 #include "core/Callsigns.h"
 #include "core/Station.h"
 #include "platform/Prompter.h"
@@ -63,7 +65,7 @@ void PacketConnect::ConnectToStation()
     if (loopback)
         path = station_.settings.myCallsign + " V " + path;
     driver_.run(TncScript().line("C " + path));
-    station_.linkState = 2;
+    station_.linkState = LinkState::Connecting;
 }
 
 void PacketConnect::Loopback(const QByteArray& via)

@@ -216,3 +216,62 @@ TEST(Dispatcher, ClusterZappSendsBothCommandsAtTheFirstPromptAndEndsAtTheSecond)
     empty.receive("anything\r\n");
     EXPECT_TRUE(empty.link.written.isEmpty()) << "an empty prompt never matches";
 }
+
+TEST(Dispatcher, RegisteredConsumersAndAnalysersRunInTheirPlaces)
+{
+    using C = LineDispatcher::Consumer;
+    using S = LineDispatcher::Slot;
+    struct Row {
+        const char* name;
+        CommMode mode;
+        unsigned state;
+        QByteArray line;
+        bool dxCheck;
+        const char* expected; // each handler as name@link state when it ran
+    };
+    const Row rows[] = {
+        {"packet monitoring: the APRS slot runs after connect detection", CommMode::PacketVhf, LinkState::Monitoring,
+         "*** CONNECTED to W1AW", true, "capture@0 lurk@0 dx@0 elmer@0 store@0 monitoring@0 positions@1"},
+        {"no DX parser without DX Active", CommMode::PacketVhf, LinkState::Monitoring, "hello", false,
+         "capture@0 lurk@0 elmer@0 store@0 monitoring@0 positions@0"},
+        {"no message storage in the NC/L response state", CommMode::PacketVhf, LinkState::NclResponse, "hello", false,
+         "capture@25 lurk@25 elmer@25"},
+        {"linked: both slots see the disconnect", CommMode::PacketVhf, LinkState::Connected, "*** DISCONNECTED", false,
+         "capture@1 lurk@1 elmer@1 store@1 linked@0 linkedLast@0"},
+        {"connecting: before connect detection", CommMode::PacketVhf, LinkState::Connecting, "*** CONNECTED to W1AW",
+         false, "capture@2 lurk@2 elmer@2 store@2 connecting@2"},
+        {"a picture being sent", CommMode::PacketVhf, LinkState::PictureSending, "data", false,
+         "capture@33 lurk@33 elmer@33 store@33 packetPictures@33"},
+        {"keyboard: pictures after the state's action", CommMode::Baudot, LinkState::AutoCq, "K", false,
+         "capture@10 lurk@10 elmer@10 store@10 keyboardPictures@11"},
+    };
+    for (const Row& r : rows) {
+        Fixture f(TncModel::PK232, r.mode);
+        f.station.settings.aprsActive = true;
+        f.station.settings.dxCheck = r.dxCheck;
+        f.station.linkState = r.state;
+        f.station.endSignal = "K";
+        QStringList seen;
+        auto record = [&](const char* name) {
+            return [&seen, &f, name](const QByteArray&) {
+                seen << QString::fromLatin1(name) + QLatin1Char('@') + QString::number(f.station.linkState);
+            };
+        };
+        LineDispatcher& d = f.core->dispatcher();
+        // Registered out of order: the stage decides, not the registration.
+        d.addConsumer(C::MessageStore, record("store"));
+        d.addConsumer(C::Elmer, record("elmer"));
+        d.addConsumer(C::DxSpot, record("dx"));
+        d.addConsumer(C::Lurk, record("lurk"));
+        d.addConsumer(C::Capture, record("capture"));
+        d.addAnalyser(S::PacketPositions, record("positions"));
+        d.addAnalyser(S::PacketMonitoring, record("monitoring"));
+        d.addAnalyser(S::PacketLinked, record("linked"));
+        d.addAnalyser(S::PacketLinkedLast, record("linkedLast"));
+        d.addAnalyser(S::PacketConnecting, record("connecting"));
+        d.addAnalyser(S::PacketPictures, record("packetPictures"));
+        d.addAnalyser(S::KeyboardPictures, record("keyboardPictures"));
+        f.receive(r.line + "\r");
+        EXPECT_EQ(seen.join(QLatin1Char(' ')), QString::fromLatin1(r.expected)) << r.name;
+    }
+}

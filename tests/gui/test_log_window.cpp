@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +43,7 @@ struct Fixture {
         addRow("2026/03/04", "G3AAA", "20", "RTTY");
     }
     TerminalCore& core() { return form->core(); }
-    LogBook& book() { return core().logBook(); }
+    LogBook& book() { return core().log().book(); }
     TFormLog* log() { return form->logWindow(); }
     LogGridModel* grid() { return log()->model(); }
     void addRow(const char* date, const char* call, const char* band, const char* mode)
@@ -136,6 +137,7 @@ TEST(LogWindow, EnterInTheCallBoxChecksWorkedBeforeAndColoursTheRows)
 
     f.sounds.clear();
     f.station.settings.announceNew = true;
+    f.core().settingsChanged();
     f.edit(TFormLog::Call)->setText(QStringLiteral("n0new"));
     QTest::keyClick(f.log()->box(TFormLog::Call), Qt::Key_Return);
     EXPECT_EQ(f.sounds, QList<int>{SoundDxNew});
@@ -175,6 +177,7 @@ TEST(LogWindow, AFailedOpenKeepsTheOpenLogAndSaysSo)
     f.log()->show();
     const QString before = f.book().openPath();
     f.station.settings.vhfLogFile = QStringLiteral("missing.dbf");
+    f.core().settingsChanged();
     f.log()->action(QStringLiteral("File/VHF Log"))->trigger();
     EXPECT_EQ(f.prompter.texts(), QStringList{"Opening missing.dbf"});
     EXPECT_EQ(f.book().openPath(), before);
@@ -194,8 +197,15 @@ TEST(LogWindow, AConnectIsLoggedAutomaticallyWithTheModeAndZappText)
     Fixture f;
     f.log()->show();
     f.station.settings.automaticQsoLogging = true;
+    // The grid takes the new row as it is written: no walk of the whole log.
+    QSignalSpy resets(f.grid(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(f.grid(), &QAbstractItemModel::rowsInserted);
     f.core().bytesReceived("*** CONNECTED to W1AW-3\r");
     ASSERT_EQ(f.grid()->rowCount(), 4);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(inserts.size(), 1);
+    EXPECT_EQ(inserts[0][1].toInt(), 3);
+    EXPECT_EQ(f.currentRow(), 3) << "the grid stands on the new row";
     EXPECT_EQ(f.cell(3, logtable::Call), "W1AW-3");
     EXPECT_EQ(f.cell(3, logtable::Mode), "PCKT");
     EXPECT_EQ(f.cell(3, logtable::Date), "2026/12/15");
@@ -211,4 +221,21 @@ TEST(LogWindow, AConnectIsLoggedAutomaticallyWithTheModeAndZappText)
     f.core().bytesReceived("*** CONNECTED to \r");
     EXPECT_EQ(f.grid()->rowCount(), 5);
     EXPECT_TRUE(f.prompter.shown.empty()) << f.prompter.texts().join("|").toStdString();
+}
+
+TEST(LogWindow, ARowWrittenElsewhereAppearsWhereTheOrderAndFilterPutIt)
+{
+    Fixture f;
+    f.log()->show();
+    f.addRow("2026/01/15", "W2OLD", "20", "CW");
+    EXPECT_EQ(f.calls(), (QStringList{"K1ABC", "W2OLD", "DL1XYZ", "G3AAA"})) << "date order";
+
+    auto* filter = f.log()->findChild<QComboBox*>(QStringLiteral("ViewFilter"));
+    f.log()->findChild<QComboBox*>(QStringLiteral("FilterBand"))->setEditText(QStringLiteral("40"));
+    filter->setCurrentIndex(1);
+    Q_EMIT filter->activated(1);
+    ASSERT_EQ(f.calls(), QStringList{"DL1XYZ"});
+    f.addRow("2026/04/01", "W3TWENTY", "20", "CW");
+    f.addRow("2026/01/01", "W4FORTY", "40", "CW");
+    EXPECT_EQ(f.calls(), (QStringList{"W4FORTY", "DL1XYZ"})) << "a row the filter hides is not shown";
 }

@@ -1,7 +1,7 @@
 #include "auto/gui/TFormMacro.h"
 
 #include "core/Station.h"
-#include "station/TerminalCore.h"
+#include "station/KeyOperations.h"
 #include "media/EventSounds.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormMacro::TFormMacro(Station& station, TerminalCore& core, EventSounds& sounds, QWidget* parent)
+TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sounds, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
     , station_(station)
-    , core_(core)
+    , keys_(keys)
     , sounds_(sounds)
 {
     setObjectName(QStringLiteral("TFormMacro"));
@@ -64,7 +64,7 @@ TFormMacro::TFormMacro(Station& station, TerminalCore& core, EventSounds& sounds
             station_.settings.customMacroText = text->toLatin1();
     });
     auto* rxNow = new QPushButton(QStringLiteral("RX now"), this);
-    connect(rxNow, &QPushButton::clicked, this, [this] { core_.keys().Receive(); });
+    connect(rxNow, &QPushButton::clicked, this, [this] { keys_.Receive(); });
     grid->addWidget(temp, 2, 0);
     grid->addWidget(rxNow, 2, 1);
     modeMacros_ = new QCheckBox(QStringLiteral("Mode macros"), this);
@@ -119,13 +119,13 @@ void TFormMacro::clickButton(int index)
         return;
     }
     if (!m.text.isEmpty())
-        core_.keys().SendMacroText(m.text);
+        keys_.SendMacroText(m.text);
 }
 
 void TFormMacro::sendTemp()
 {
     if (!station_.settings.customMacroText.isEmpty())
-        core_.keys().SendMacroText(station_.settings.customMacroText);
+        keys_.SendMacroText(station_.settings.customMacroText);
 }
 
 void TFormMacro::showEvent(QShowEvent* e)

@@ -5,7 +5,7 @@
 #include <array>
 
 struct Station;
-class TerminalCore;
+class KeyOperations;
 class EventSounds;
 class QCheckBox;
 class QPushButton;
@@ -15,7 +15,7 @@ class QPushButton;
 class TFormMacro final : public QWidget {
     Q_OBJECT
 public:
-    TFormMacro(Station& station, TerminalCore& core, EventSounds& sounds, QWidget* parent = nullptr);
+    TFormMacro(Station& station, KeyOperations& keys, EventSounds& sounds, QWidget* parent = nullptr);
 
     // LoadMacros: reads the macro file in use into the buttons.
     void LoadMacros();
@@ -30,7 +30,7 @@ protected:
 
 private:
     Station& station_;
-    TerminalCore& core_;
+    KeyOperations& keys_;
     EventSounds& sounds_;
     MacroSet set_;
     std::array<QPushButton*, 10> buttons_{};

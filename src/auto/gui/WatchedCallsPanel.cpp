@@ -1,7 +1,7 @@
 #include "auto/gui/WatchedCallsPanel.h"
 
+#include "auto/WatchedCalls.h"
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -39,10 +39,10 @@ void showIndicator(QToolButton* b, WatchedCalls::Indicator state)
 }
 } // namespace
 
-WatchedCallsPanel::WatchedCallsPanel(Station& station, TerminalCore& core, QWidget* parent)
+WatchedCallsPanel::WatchedCallsPanel(Station& station, WatchedCalls& watched, QWidget* parent)
     : QWidget(parent)
     , station_(station)
-    , core_(core)
+    , watched_(watched)
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,19 +62,18 @@ WatchedCallsPanel::WatchedCallsPanel(Station& station, TerminalCore& core, QWidg
     connect(buddy_->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyBuddyCall(buddy_->currentText()); });
     connect(buddy_, &QComboBox::activated, this, [this] { applyBuddyCall(buddy_->currentText()); });
     connect(alertSmiley_, &QToolButton::clicked, this, [this] {
-        core_.watchedCalls().resetAlert();
+        watched_.resetAlert();
         refresh();
     });
     connect(buddySmiley_, &QToolButton::clicked, this, [this] {
-        core_.watchedCalls().resetBuddy();
+        watched_.resetBuddy();
         refresh();
     });
-    connect(&core_, &TerminalCore::watchedCallsChanged, this, &WatchedCallsPanel::refresh);
 }
 
 void WatchedCallsPanel::applyAlertCall(const QString& text)
 {
-    WatchedCalls& w = core_.watchedCalls();
+    WatchedCalls& w = watched_;
     const QByteArray call = w.setAlertCall(text.toLatin1(), station_.settings.maxCallsInCallsignList);
     station_.settings.alertCall = call;
     refresh();
@@ -82,7 +81,7 @@ void WatchedCallsPanel::applyAlertCall(const QString& text)
 
 void WatchedCallsPanel::applyBuddyCall(const QString& text)
 {
-    WatchedCalls& w = core_.watchedCalls();
+    WatchedCalls& w = watched_;
     const QByteArray call = w.setBuddyCall(text.toLatin1(), station_.settings.maxCallsInCallsignList);
     station_.settings.buddyCall = call;
     refresh();
@@ -90,7 +89,7 @@ void WatchedCallsPanel::applyBuddyCall(const QString& text)
 
 void WatchedCallsPanel::refresh()
 {
-    const WatchedCalls& w = core_.watchedCalls();
+    const WatchedCalls& w = watched_;
     auto fill = [](QComboBox* box, const QByteArrayList& calls, const QByteArray& current) {
         const QSignalBlocker block(box);
         box->clear();

@@ -2,7 +2,7 @@
 #include <QWidget>
 
 struct Station;
-class TerminalCore;
+class WatchedCalls;
 class QComboBox;
 class QToolButton;
 
@@ -10,7 +10,7 @@ class QToolButton;
 class WatchedCallsPanel final : public QWidget {
     Q_OBJECT
 public:
-    WatchedCallsPanel(Station& station, TerminalCore& core, QWidget* parent = nullptr);
+    WatchedCallsPanel(Station& station, WatchedCalls& watched, QWidget* parent = nullptr);
 
     void applyAlertCall(const QString& text);
     void applyBuddyCall(const QString& text);
@@ -24,7 +24,7 @@ public:
 
 private:
     Station& station_;
-    TerminalCore& core_;
+    WatchedCalls& watched_;
     QComboBox* alert_;
     QComboBox* buddy_;
     QToolButton* alertSmiley_;

@@ -76,6 +76,32 @@ void LogGridModel::rebuild()
     endResetModel();
 }
 
+void LogGridModel::rowAppended(qint64 recNo)
+{
+    auto& t = book_.table();
+    if (!t.isOpen() || t.state() != dbf::DbfTable::State::Browse || rowOf(recNo) >= 0)
+        return;
+    int at = 0;
+    {
+        CursorKeeper keep(t);
+        // A row the view filter hides is not shown; the row before it in
+        // the current order tells where it goes.
+        if (!t.goTo(recNo) || (t.hasFilter() && !t.filter()(t.view())))
+            return;
+        if (t.prior() && t.onRow()) {
+            const int before = rowOf(t.recNo());
+            if (before < 0) {
+                rebuild();
+                return;
+            }
+            at = before + 1;
+        }
+    }
+    beginInsertRows({}, at, at);
+    recNos_.insert(recNos_.begin() + at, recNo);
+    endInsertRows();
+}
+
 void LogGridModel::recolour()
 {
     reread();

@@ -20,8 +20,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Collects the rows afresh (after an open, a write, an order or filter change).
+    // Collects the rows afresh (after an open, an order or filter change).
     void rebuild();
+    // One row was added to the log: it is inserted where the order puts it,
+    // if the filter lets it through.
+    void rowAppended(qint64 recNo);
     // Row colours depend on the current call and band: repaint with fresh ones.
     void recolour();
     // Field texts changed in place (QSL passes): read them again.

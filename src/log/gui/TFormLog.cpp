@@ -1,7 +1,8 @@
 #include "log/gui/TFormLog.h"
 
 #include "core/Station.h"
-#include "station/TerminalCore.h"
+#include "core/CallHistory.h"
+#include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
@@ -79,20 +80,21 @@ constexpr int kWidestColumn = 120;
 
 } // namespace
 
-TFormLog::TFormLog(Station& station, TerminalCore& core, QWidget* parent)
+TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& logCalls, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , station_(station)
-    , core_(core)
-    , ops_(core.logOps())
+    , session_(&session)
+    , logCalls_(logCalls)
+    , ops_(session.operations())
 {
     setObjectName(QStringLiteral("TFormLog"));
-    setWindowTitle(core_.logBook().caption());
+    setWindowTitle(session_->book().caption());
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     buildMenus(bar);
     layout->setMenuBar(bar);
 
-    model_ = new LogGridModel(core_.logBook(), ops_, this);
+    model_ = new LogGridModel(session_->book(), ops_, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
@@ -162,20 +164,19 @@ TFormLog::TFormLog(Station& station, TerminalCore& core, QWidget* parent)
     buildEntryLine(layout);
     buildBottomBar(layout);
 
-    LogOperations::Hooks& hooks = core_.logWindowHooks();
+    LogOperations::Hooks& hooks = session.hooks();
     hooks.hideWindow = [this] { hide(); };
     hooks.closeWindow = [this] { close(); };
     hooks.clearEntry = [this] { clearEntry(); };
-    connect(&core_, &QObject::destroyed, this, [this] { coreGone_ = true; });
-    connect(&core_, &TerminalCore::logOpened, this, &TFormLog::logOpened);
-    connect(&core_, &TerminalCore::logChanged, this, &TFormLog::logChanged);
-    connect(&core_, &TerminalCore::logClock, this, &TFormLog::showClock);
-    connect(&core_, &TerminalCore::currentCallChanged, this, [this](const QByteArray& call) {
-        ops_.entry.call = call;
+    connect(&session, &LogSession::opened, this, &TFormLog::logOpened);
+    connect(&session, &LogSession::changed, this, &TFormLog::logChanged);
+    connect(&session, &LogSession::rowAppended, this, &TFormLog::rowAppended);
+    connect(&session, &LogSession::clockTicked, this, &TFormLog::showClock);
+    connect(&session, &LogSession::currentCallChanged, this, [this](const QByteArray& call) {
         auto* box = static_cast<QComboBox*>(boxes_[Call]);
         showing_ = true;
         box->clear();
-        for (const QByteArray& c : core_.callLists().log.calls())
+        for (const QByteArray& c : logCalls_.calls())
             box->addItem(QString::fromLatin1(c));
         box->setEditText(QString::fromLatin1(call));
         showing_ = false;
@@ -185,9 +186,9 @@ TFormLog::TFormLog(Station& station, TerminalCore& core, QWidget* parent)
 
 TFormLog::~TFormLog()
 {
-    // The core may outlive this window: its hooks must not call into it.
-    if (!coreGone_) {
-        LogOperations::Hooks& hooks = core_.logWindowHooks();
+    // The session may outlive this window: its hooks must not call into it.
+    if (session_) {
+        LogOperations::Hooks& hooks = session_->hooks();
         hooks.hideWindow = nullptr;
         hooks.closeWindow = nullptr;
         hooks.clearEntry = nullptr;
@@ -210,7 +211,6 @@ void TFormLog::buildMenus(QMenuBar* bar)
     auto openKind = [this](LogOperations::LogKind kind) {
         return [this, kind] {
             run([this, kind] {
-                core_.applyLogSettings();
                 ops_.openLog(kind);
             });
         };
@@ -233,15 +233,14 @@ void TFormLog::buildMenus(QMenuBar* bar)
     });
     add(file, "Create New Log", [this] {
         run([this] {
-            core_.applyLogSettings();
             ops_.createNewLog();
         });
     });
     file->addSeparator();
     add(file, "Hide Log", [this] { hide(); });
     connect(file, &QMenu::aboutToShow, this, [this] {
-        vhfLog_->setChecked(core_.logBook().vhfFlag());
-        hfLog_->setChecked(!core_.logBook().vhfFlag());
+        vhfLog_->setChecked(session_->book().vhfFlag());
+        hfLog_->setChecked(!session_->book().vhfFlag());
     });
 
     QMenu* find = bar->addMenu(QStringLiteral("F&ind"));
@@ -270,9 +269,9 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(qsl, "Display eQSL card", [this] { displayEqsl(); });
 
     QMenu* records = bar->addMenu(QStringLiteral("&Records"));
-    add(records, "Pack", [this] { run([this] { core_.logBook().pack(); }, true); });
-    add(records, "Clear all records", [this] { run([this] { core_.logBook().clearAllRecords(); }, true); });
-    add(records, "Test Integrity", [this] { run([this] { core_.logBook().testIntegrity(); }, true); });
+    add(records, "Pack", [this] { run([this] { session_->book().pack(); }, true); });
+    add(records, "Clear all records", [this] { run([this] { session_->book().clearAllRecords(); }, true); });
+    add(records, "Test Integrity", [this] { run([this] { session_->book().testIntegrity(); }, true); });
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* logAndHide = add(options, "Log n' hide", [] {});
@@ -361,13 +360,13 @@ void TFormLog::buildBottomBar(QBoxLayout* layout)
         return b;
     };
     auto step = [this](bool (dbf::DbfTable::*move)()) {
-        return [this, move] { run([this, move] { (core_.logBook().table().*move)(); }); };
+        return [this, move] { run([this, move] { (session_->book().table().*move)(); }); };
     };
     button("|<", "NavFirst", step(&dbf::DbfTable::first));
     button("<", "NavPrior", step(&dbf::DbfTable::prior));
     button(">", "NavNext", step(&dbf::DbfTable::next));
     button(">|", "NavLast", step(&dbf::DbfTable::last));
-    button("Refresh", "NavRefresh", [this] { run([this] { core_.logBook().table().refresh(); }); });
+    button("Refresh", "NavRefresh", [this] { run([this] { session_->book().table().refresh(); }); });
 
     stayOnTop_ = new QCheckBox(QStringLiteral("Stay on Top"), this);
     stayOnTop_->setObjectName(QStringLiteral("StayOnTop"));
@@ -429,7 +428,7 @@ void TFormLog::showClock()
 
 void TFormLog::refresh()
 {
-    LogBook& book = core_.logBook();
+    LogBook& book = session_->book();
     setWindowTitle(book.caption());
     model_->rebuild();
     showEntry();
@@ -440,7 +439,7 @@ void TFormLog::refresh()
 
 void TFormLog::syncGridCursor()
 {
-    auto& t = core_.logBook().table();
+    auto& t = session_->book().table();
     const int row = t.onRow() ? model_->rowOf(t.recNo()) : -1;
     syncing_ = true;
     if (row >= 0) {
@@ -460,7 +459,7 @@ void TFormLog::gridRowChosen(int row)
         return;
     const qint64 rec = model_->recNoAt(row);
     if (rec > 0)
-        core_.logBook().table().goTo(rec);
+        session_->book().table().goTo(rec);
 }
 
 void TFormLog::logOpened()
@@ -476,12 +475,8 @@ void TFormLog::reapplyFilter()
 {
     if (ops_.viewFilter() == LogOperations::ViewFilter::AllEntries)
         return;
-    const LogEntryLine kept = ops_.entry;
-    ops_.entry.band = filterBand_->currentText().toLatin1();
-    ops_.entry.mode = filterMode_->currentText().toLatin1();
-    ops_.setViewFilter(ops_.viewFilter());
-    ops_.entry = kept;
-    core_.logBook().table().last();
+    ops_.setViewFilter(ops_.viewFilter(), filterBand_->currentText().toLatin1(), filterMode_->currentText().toLatin1());
+    session_->book().table().last();
 }
 
 void TFormLog::logChanged()
@@ -490,30 +485,45 @@ void TFormLog::logChanged()
         refresh();
 }
 
-void TFormLog::run(const std::function<void()>& operation, bool busy)
+void TFormLog::run(const std::function<void()>& operation, bool busy, Outcome outcome)
 {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool filtered = core_.logBook().table().hasFilter();
+    const bool filtered = session_->book().table().hasFilter();
     operation();
     // Pack and clear reopen the table without its filter.
-    if (filtered && !core_.logBook().table().hasFilter())
+    if (filtered && !session_->book().table().hasFilter())
         reapplyFilter();
     if (busy)
         QApplication::restoreOverrideCursor();
-    core_.logUpdated(); // the views refresh on its signal
+    if (outcome == Outcome::Rebuild) {
+        session_->updated(); // the views refresh on its signal
+        return;
+    }
+    session_->followVhfFlag();
+    if (isVisible()) {
+        showEntry();
+        syncGridCursor();
+    }
+}
+
+void TFormLog::rowAppended(qint64 recNo)
+{
+    model_->rowAppended(recNo);
+    if (isVisible()) {
+        showEntry();
+        syncGridCursor();
+    }
 }
 
 void TFormLog::logQso()
 {
-    core_.applyLogSettings();
-    run([this] { ops_.logQso(); });
+    run([this] { ops_.logQso(); }, false, Outcome::RowsAppended);
 }
 
 void TFormLog::openLogFile(const QString& path)
 {
     run([this, &path] {
-        core_.applyLogSettings();
         ops_.selectLog(path);
     });
 }
@@ -521,13 +531,12 @@ void TFormLog::openLogFile(const QString& path)
 void TFormLog::enterPressed(Box b)
 {
     if (b == Call) {
-        core_.setCurrentCall(textOf(boxes_[Call]).toLatin1());
-        core_.applyLogSettings();
+        session_->setCurrentCall(textOf(boxes_[Call]).toLatin1());
         ops_.workedBefore();
         lastWorked_->setText(QString::fromLatin1(ops_.lastWorkedDate()));
         model_->recolour();
     } else if (b == Band) {
-        core_.logBook().current.band = ops_.entry.band;
+        session_->book().current.band = ops_.entry.band;
         model_->recolour();
     }
     // Enter walks the entry line up to the comments.
@@ -538,8 +547,7 @@ void TFormLog::enterPressed(Box b)
 bool TFormLog::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == editOf(boxes_[Call]) && e->type() == QEvent::MouseButtonDblClick) {
-        core_.setCurrentCall(textOf(boxes_[Call]).toLatin1());
-        core_.applyLogSettings();
+        session_->setCurrentCall(textOf(boxes_[Call]).toLatin1());
         ops_.workedBefore();
         lastWorked_->setText(QString::fromLatin1(ops_.lastWorkedDate()));
         model_->recolour();
@@ -564,7 +572,7 @@ void TFormLog::setOrder(bool calls)
         order_->setCurrentIndex(1);
         tabs_->hide();
     }
-    core_.logUpdated();
+    session_->updated();
 }
 
 void TFormLog::tabChosen(int index)
@@ -589,7 +597,7 @@ void TFormLog::tabChosen(int index)
             tabs_->addTab(c);
         return;
     }
-    if (core_.logBook().order() == LogBook::Order::Call)
+    if (session_->book().order() == LogBook::Order::Call)
         run([this, caption] { ops_.chooseTab(caption.toLatin1()); });
 }
 
@@ -600,12 +608,7 @@ void TFormLog::applyViewFilter()
                             || filter == LogOperations::ViewFilter::ByBandMode);
     filterMode_->setVisible(filter == LogOperations::ViewFilter::ByMode
                             || filter == LogOperations::ViewFilter::ByBandMode);
-    // The filter takes its values from the filter boxes, not the entry line.
-    const LogEntryLine kept = ops_.entry;
-    ops_.entry.band = filterBand_->currentText().toLatin1();
-    ops_.entry.mode = filterMode_->currentText().toLatin1();
-    ops_.setViewFilter(filter);
-    ops_.entry = kept;
+    ops_.setViewFilter(filter, filterBand_->currentText().toLatin1(), filterMode_->currentText().toLatin1());
     refresh();
 }
 
@@ -619,7 +622,7 @@ void TFormLog::bandOrModeTyped()
 
 void TFormLog::publishMacroValues()
 {
-    core_.publishLogMacroValues(ops_.entry.reportSent.left(3), ops_.entry.power.left(6));
+    session_->publishMacroValues(ops_.entry.reportSent.left(3), ops_.entry.power.left(6));
 }
 
 void TFormLog::qslCurrentEntry()
@@ -627,12 +630,12 @@ void TFormLog::qslCurrentEntry()
     run([this] {
         if (!qslCurrent_->isChecked() && !ops_.searchCallsign())
             return;
-        LogBook& book = core_.logBook();
+        LogBook& book = session_->book();
         if (!book.table().onRow())
             return;
         book.loadRow();
-        if (core_.logWindowHooks().addQslLabel)
-            core_.logWindowHooks().addQslLabel(book.current);
+        if (session_->hooks().addQslLabel)
+            session_->hooks().addQslLabel(book.current);
     });
 }
 
@@ -648,11 +651,11 @@ void TFormLog::displayEqsl(const QString& fileName)
 
 void TFormLog::clearEntry()
 {
-    core_.setCurrentCall(QByteArray());
-    LogBook& book = core_.logBook();
+    session_->setCurrentCall(QByteArray());
+    LogBook& book = session_->book();
     ops_.entry.comments.clear();
     book.current.comments = "";
-    ops_.resetModeAndReports(core_.logModeName());
+    ops_.resetModeAndReports(session_->logModeName());
     book.current.qslSent = "-";
     book.current.qslReceived = "-";
     ops_.entry.qslSent = ops_.entry.qslReceived = "-";
@@ -699,11 +702,11 @@ void TFormLog::setColumnWidths()
 void TFormLog::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    ops_.showWindow(core_.logModeName());
+    ops_.showWindow(session_->logModeName());
     order_->setCurrentIndex(1);
     tabs_->hide();
-    const QString band = QString::fromLatin1(core_.logBook().current.band.text());
-    const QString mode = QString::fromLatin1(core_.logBook().current.mode.text());
+    const QString band = QString::fromLatin1(session_->book().current.band.text());
+    const QString mode = QString::fromLatin1(session_->book().current.mode.text());
     if (filterBand_->currentIndex() < 0)
         filterBand_->setCurrentIndex(filterBand_->findText(band));
     if (filterMode_->currentIndex() < 0)

@@ -2,11 +2,13 @@
 #include "log/LogOperations.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 struct Station;
-class TerminalCore;
+class CallHistory;
+class LogSession;
 class LogGridModel;
 class QAction;
 class QBoxLayout;
@@ -23,10 +25,11 @@ class QTableView;
 // The log window: the open log as a grid, the entry line of the QSO being
 // made and every operation on the log. A view over the station's
 // LogOperations; the boxes of the entry line mirror LogOperations::entry.
+// The call box offers the calls of `logCalls`.
 class TFormLog final : public QWidget {
     Q_OBJECT
 public:
-    TFormLog(Station& station, TerminalCore& core, QWidget* parent = nullptr);
+    TFormLog(Station& station, LogSession& session, const CallHistory& logCalls, QWidget* parent = nullptr);
     ~TFormLog() override;
 
     LogGridModel* model() const { return model_; }
@@ -63,8 +66,11 @@ private:
     void logChanged();
     // The view filter again, on a table that was reopened without it.
     void reapplyFilter();
-    // Runs an operation on the log, then shows its outcome.
-    void run(const std::function<void()>& operation, bool busy = false);
+    // Runs an operation on the log, then shows its outcome. An operation
+    // that only appends rows leaves the grid to rowAppended.
+    enum class Outcome { Rebuild, RowsAppended };
+    void run(const std::function<void()>& operation, bool busy = false, Outcome outcome = Outcome::Rebuild);
+    void rowAppended(qint64 recNo);
     void enterPressed(Box b);
     void setOrder(bool calls);
     void tabChosen(int index);
@@ -79,7 +85,10 @@ private:
     void setColumnWidths();
 
     Station& station_;
-    TerminalCore& core_;
+    // The session may go before this window at shut-down: its hooks are
+    // only cleared while it is there.
+    QPointer<LogSession> session_;
+    const CallHistory& logCalls_;
     LogOperations& ops_;
     LogGridModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
@@ -99,5 +108,4 @@ private:
     QMap<QString, QAction*> actions_;
     bool showing_ = false; // boxes being filled from the entry line
     bool syncing_ = false; // grid being positioned on the log's cursor
-    bool coreGone_ = false;
 };

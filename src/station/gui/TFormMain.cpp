@@ -1,4 +1,5 @@
 #include "station/gui/TFormMain.h"
+#include "core/LinkState.h"
 
 #include "core/Station.h"
 #include "station/TerminalCore.h"
@@ -121,8 +122,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     };
     prep.warn = [this](const QString& text) { station_.prompter.warning(text); };
     core_->preparation().setHooks(prep);
-    macros_ = new TFormMacro(station_, *core_, *sounds_, this);
-    log_ = new TFormLog(station_, *core_, this);
+    macros_ = new TFormMacro(station_, core_->keys(), *sounds_, this);
+    log_ = new TFormLog(station_, core_->log(), core_->callLists().log, this);
     buildMenus();
     wireToolbars();
 
@@ -134,6 +135,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     hooks.readConfiguration = [this] {
         if (services_.readConfiguration)
             services_.readConfiguration();
+        core_->settingsChanged();
     };
     hooks.startUp = [this] { startUp(); };
     hooks.perSecond = [this] {
@@ -279,8 +281,9 @@ void TFormMain::buildParameterGroup()
     }
     groupLayout->addWidget(callGroup);
 
-    pages_ = new ModePages(station_, *core_, group);
-    watched_ = new WatchedCallsPanel(station_, *core_, pages_->widget(ModePages::Packet));
+    pages_ = new ModePages(station_, core_->tnc(), core_->modes(), core_->transmitter(), group);
+    watched_ = new WatchedCallsPanel(station_, core_->watchedCalls(), pages_->widget(ModePages::Packet));
+    connect(core_.get(), &TerminalCore::watchedCallsChanged, watched_, &WatchedCallsPanel::refresh);
     pages_->widget(ModePages::Packet)->layout()->addWidget(watched_);
     connect(pages_, &ModePages::readTheMailRequested, this, &TFormMain::readTheMail);
     connect(pages_, &ModePages::voiceRequested, this, [this](int n) {
@@ -307,7 +310,7 @@ void TFormMain::buildMenus()
     connect(callMenu_, &QMenu::aboutToShow, this, [this] {
         const bool packet = IsPacketMode(station_.commMode);
         zappCluster_->setVisible(packet);
-        loopBack_->setVisible(packet && station_.linkState != 1);
+        loopBack_->setVisible(packet && station_.linkState != LinkState::Connected);
     });
 
     buildModesMenu();
@@ -358,6 +361,7 @@ void TFormMain::buildMenus()
             if (name.isEmpty())
                 return;
             services_.loadConfiguration(name);
+            core_->settingsChanged();
             refreshCaption();
         });
     }
@@ -591,9 +595,8 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
         if (m == CommMode::Cw)
             pages_->sendCwSpeed();
         if (qstrcmp(item.caption, "Internet") == 0) {
-            core_->applyLogSettings();
-            core_->logOps().openLog(LogOperations::LogKind::Internet);
-            core_->logUpdated();
+            core_->log().operations().openLog(LogOperations::LogKind::Internet);
+            core_->log().updated();
         }
     }
 
@@ -775,7 +778,7 @@ void TFormMain::startUp()
     const WorkingDirectories dirs = createWorkingDirectories(station_.stationDir);
     if (!dirs.failed.isEmpty())
         station_.prompter.warning(QStringLiteral("Creating ") + dirs.failed.join(QStringLiteral(", ")));
-    core_->createMissingLogs();
+    core_->log().createMissingLogs();
     SetTncModel();
     station_.rttySpeed = station_.settings.defaultRttyBaudRate;
     station_.asciiSpeed = station_.settings.defaultAsciiBaudRate;
@@ -801,7 +804,7 @@ void TFormMain::startUp()
     core_->refreshStatusBar();
 
     // 10: the default log.
-    core_->openLogAtStartUp();
+    core_->log().openAtStartUp(station_.settings.vhfLog);
 }
 
 void TFormMain::refreshSoundIndicator()
@@ -895,7 +898,7 @@ void TFormMain::loopback()
 
 void TFormMain::clusterZapp()
 {
-    if (IsPacketMode(station_.commMode) && station_.linkState == 1) {
+    if (IsPacketMode(station_.commMode) && station_.linkState == LinkState::Connected) {
         station_.settings.dxCheck = true;
         return;
     }

@@ -1,8 +1,11 @@
 #include "tnc/gui/ModePages.h"
+#include "core/LinkState.h"
 
 #include "core/CwAbbreviations.h"
 #include "core/Station.h"
-#include "station/TerminalCore.h"
+#include "core/Transmitter.h"
+#include "tnc/ModeSwitch.h"
+#include "tnc/TncDriver.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,10 +39,12 @@ QGroupBox* radioGroup(QWidget* parent, const QString& title, const char* name, c
 }
 } // namespace
 
-ModePages::ModePages(Station& station, TerminalCore& core, QWidget* parent)
+ModePages::ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter, QWidget* parent)
     : QStackedWidget(parent)
     , station_(station)
-    , core_(core)
+    , tnc_(tnc)
+    , modes_(modes)
+    , transmitter_(transmitter)
 {
     setObjectName(QStringLiteral("Notebook2"));
     const char* const titles[] = {"Flags", "Packet", "Baudot", "Morse (CW)", "Amtor",
@@ -61,7 +66,7 @@ ModePages::ModePages(Station& station, TerminalCore& core, QWidget* parent)
     if (auto* pactorLayout = new QHBoxLayout(widget(Pactor))) {
         auto* breakIn = new QPushButton(QStringLiteral("Break In"), widget(Pactor));
         connect(breakIn, &QPushButton::clicked, this, [this] {
-            core_.tnc().run(core_.tnc().commands().breakIn(core_.tnc().context()));
+            tnc_.run(tnc_.commands().breakIn(tnc_.context()));
         });
         pactorLayout->addWidget(breakIn);
         pactorLayout->addStretch();
@@ -93,13 +98,13 @@ QWidget* ModePages::buildPacket()
         if (id == 4)
             Q_EMIT readTheMailRequested();
         else
-            core_.modes().applyChannelMode(id);
+            modes_.applyChannelMode(id);
     });
     mcon_ = new QCheckBox(QStringLiteral("MCONnected"), page);
     mcon_->setObjectName(QStringLiteral("CheckBoxMCON"));
     connect(mcon_, &QCheckBox::toggled, this, [this](bool on) {
         if (!quiet_ && station_.settings.comPort != 0)
-            core_.tnc().run(core_.tnc().commands().monitorWhileConnected(core_.tnc().context(), on));
+            tnc_.run(tnc_.commands().monitorWhileConnected(tnc_.context(), on));
     });
     layout->addWidget(mcon_);
     dcd_ = new QLabel(page);
@@ -122,14 +127,14 @@ QWidget* ModePages::buildRttyPanel()
     connect(shift_, &QButtonGroup::idClicked, this, [this](int id) {
         station_.shift = id == 0 ? 'N' : id == 1 ? 'W' : 'C';
         if (!quiet_)
-            core_.tnc().run(core_.tnc().commands().shift(core_.tnc().context(), station_.shift));
+            tnc_.run(tnc_.commands().shift(tnc_.context(), station_.shift));
     });
     layout->addWidget(radioGroup(panel, QStringLiteral("Phase"), "RadioGroupPhase",
                                  {QStringLiteral("Normal"), QStringLiteral("Reverse")}, phase_));
     connect(phase_, &QButtonGroup::idClicked, this, [this](int id) {
         station_.phase = id == 0 ? 'N' : 'R';
         if (!quiet_)
-            core_.tnc().run(core_.tnc().commands().phase(core_.tnc().context(), station_.phase));
+            tnc_.run(tnc_.commands().phase(tnc_.context(), station_.phase));
     });
     panel->hide();
     return panel;
@@ -147,21 +152,21 @@ QWidget* ModePages::buildBaudot()
         static const int speeds[] = {45, 50, 57, 75, 100};
         station_.rttySpeed = speeds[id];
         if (!quiet_)
-            core_.tnc().run(core_.tnc().commands().baudotSpeed(core_.tnc().context(), station_.rttySpeed));
+            tnc_.run(tnc_.commands().baudotSpeed(tnc_.context(), station_.rttySpeed));
     });
     usos_ = new QCheckBox(QStringLiteral("USOS"), page);
     usos_->setObjectName(QStringLiteral("CheckBoxUSOS"));
     connect(usos_, &QCheckBox::toggled, this, [this](bool on) {
         if (!quiet_)
-            core_.tnc().run(core_.tnc().commands().usos(core_.tnc().context(), on));
+            tnc_.run(tnc_.commands().usos(tnc_.context(), on));
     });
     layout->addWidget(usos_);
     auto* letters = new QPushButton(QStringLiteral("Letters"), page);
     auto* figures = new QPushButton(QStringLiteral("Figures"), page);
     connect(letters, &QPushButton::clicked, this,
-            [this] { core_.tnc().run(core_.tnc().commands().letters(core_.tnc().context())); });
+            [this] { tnc_.run(tnc_.commands().letters(tnc_.context())); });
     connect(figures, &QPushButton::clicked, this,
-            [this] { core_.tnc().run(core_.tnc().commands().figures(core_.tnc().context())); });
+            [this] { tnc_.run(tnc_.commands().figures(tnc_.context())); });
     layout->addWidget(letters);
     layout->addWidget(figures);
     layout->addStretch();
@@ -198,15 +203,15 @@ QWidget* ModePages::buildMorse()
         cwSpeed_->setEnabled(!on);
         if (quiet_)
             return;
-        const TncContext c = core_.tnc().context();
-        core_.tnc().run(on ? core_.tnc().commands().cwLock(c) : core_.tnc().commands().cwUnlock(c));
+        const TncContext c = tnc_.context();
+        tnc_.run(on ? tnc_.commands().cwLock(c) : tnc_.commands().cwUnlock(c));
     });
     layout->addWidget(cwLock_);
     abbreviations_ = new QListWidget(page);
     abbreviations_->setObjectName(QStringLiteral("ListBoxCW"));
     abbreviations_->setMaximumHeight(70);
     connect(abbreviations_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        core_.transmitter().SendText(item->text().toLatin1().left(1));
+        transmitter_.SendText(item->text().toLatin1().left(1));
     });
     layout->addWidget(abbreviations_, 1);
     return page;
@@ -218,12 +223,12 @@ QWidget* ModePages::buildAmtor()
     auto* layout = new QHBoxLayout(page);
     selcal_ = new QCheckBox(QStringLiteral("SELCAL"), page);
     selcal_->setObjectName(QStringLiteral("CheckBoxSELCAL"));
-    connect(selcal_, &QCheckBox::toggled, this, [this](bool on) { station_.linkState = on ? 12 : 0; });
+    connect(selcal_, &QCheckBox::toggled, this, [this](bool on) { station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring; });
     quiescent_ = new QCheckBox(QStringLiteral("Quiescent QRV"), page);
     quiescent_->setObjectName(QStringLiteral("CheckBoxQuiescent"));
     auto* breakIn = new QPushButton(QStringLiteral("Break In"), page);
     connect(breakIn, &QPushButton::clicked, this,
-            [this] { core_.tnc().run(core_.tnc().commands().breakIn(core_.tnc().context())); });
+            [this] { tnc_.run(tnc_.commands().breakIn(tnc_.context())); });
     layout->addWidget(selcal_);
     layout->addWidget(quiescent_);
     layout->addWidget(breakIn);
@@ -243,7 +248,7 @@ QWidget* ModePages::buildAscii()
         static const int speeds[] = {110, 300, 400, 1200};
         station_.asciiSpeed = speeds[id];
         if (!quiet_)
-            core_.tnc().run(core_.tnc().commands().asciiSpeedCommand(core_.tnc().context(), station_.asciiSpeed));
+            tnc_.run(tnc_.commands().asciiSpeedCommand(tnc_.context(), station_.asciiSpeed));
     });
     layout->addStretch();
     return page;
@@ -251,7 +256,7 @@ QWidget* ModePages::buildAscii()
 
 void ModePages::sendCwSpeed()
 {
-    core_.tnc().run(core_.tnc().commands().cwSpeed(core_.tnc().context(), cwSpeed_->value()));
+    tnc_.run(tnc_.commands().cwSpeed(tnc_.context(), cwSpeed_->value()));
 }
 
 void ModePages::setValuesQuietly()

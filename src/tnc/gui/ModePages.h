@@ -2,7 +2,9 @@
 #include <QStackedWidget>
 
 struct Station;
-class TerminalCore;
+class ModeSwitch;
+class TncDriver;
+class Transmitter;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -19,7 +21,7 @@ class ModePages final : public QStackedWidget {
 public:
     enum Page { Flags, Packet, Baudot, Morse, Amtor, Pactor, SsbFm, Startup, Ascii };
 
-    ModePages(Station& station, TerminalCore& core, QWidget* parent = nullptr);
+    ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter, QWidget* parent = nullptr);
 
     QWidget* rttyPanel() const { return rttyPanel_; }
     QLabel* dcdIndicator() const { return dcd_; }
@@ -48,7 +50,9 @@ private:
     QWidget* buildRttyPanel();
 
     Station& station_;
-    TerminalCore& core_;
+    TncDriver& tnc_;
+    ModeSwitch& modes_;
+    Transmitter& transmitter_;
     bool quiet_ = false;
     QWidget* rttyPanel_ = nullptr;
     QLabel* dcd_ = nullptr;

@@ -1,0 +1,90 @@
+#pragma once
+#include "log/LogOperations.h"
+#include "log/LogTable.h"
+
+#include <QObject>
+
+struct Settings;
+
+// The log as a running station uses it: the open log table, the operations
+// the log window runs on it, and automatic logging on a connect. Windows
+// follow its signals; the station hands it the settings whenever they change.
+class LogSession final : public QObject {
+    Q_OBJECT
+public:
+    // What the log needs from the rest of the station.
+    struct StationHooks {
+        std::function<QByteArray()> currentCall;
+        std::function<void(const QByteArray&)> setCurrentCall;
+        std::function<void(const QString& name)> playSound; // "dupe", "newone"
+        // The log mode name of the current communication mode.
+        std::function<QByteArray()> logModeName;
+    };
+
+    LogSession(Prompter& prompter, const Clock& clock, const QString& stationDir, StationHooks hooks,
+               QObject* parent = nullptr);
+    ~LogSession() override;
+
+    LogBook& book() { return book_; }
+    const LogBook& book() const { return book_; }
+    LogOperations& operations() { return ops_; }
+    // What the log window (and later the QSL label window) does for the
+    // operations: set by those windows, cleared when they go.
+    LogOperations::Hooks& hooks() { return ops_.hooks(); }
+
+    // The log files and options follow the station's settings: called once
+    // each time the settings change.
+    void applySettings(const Settings& settings);
+    // A new station directory has no logs: the four standard log tables are
+    // created where they are missing.
+    void createMissingLogs();
+    // Start-up: the VHF flag from the settings, then Open default log.
+    bool openAtStartUp(bool vhfFlag);
+    bool openDefaultLog();
+    // After an operation changed rows, order or the open log: the views rebuild.
+    void updated();
+    // After an operation that may have switched between the HF and VHF logs.
+    void followVhfFlag();
+
+    // SetCurrentCall, as the log window's call box asks for it.
+    void setCurrentCall(const QByteArray& call);
+    // The station's current call changed: the entry line follows it.
+    void followCurrentCall(const QByteArray& call);
+
+    // Automatic QSO logging on a connect: `call` in the current mode, with
+    // `note` after the entry line's comments. No box for a connect without a
+    // usable call; the entry line's options are not applied.
+    bool autoLogQso(const QByteArray& call, const QByteArray& note);
+    QByteArray logModeName() const;
+
+    // The entry line's date and time follow the clock.
+    void clockTick(const QDateTime& utcNow);
+
+    // "#R" and "#P" as the entry line last published them.
+    QByteArray reportSent() const { return reportSent_; }
+    QByteArray power() const { return power_; }
+    void publishMacroValues(const QByteArray& reportSent, const QByteArray& power);
+
+Q_SIGNALS:
+    // A log was opened (the order is back to date order).
+    void opened();
+    // Rows, order or filter changed: views read the log again.
+    void changed();
+    // One row was added to the open log.
+    void rowAppended(qint64 recNo);
+    // The VHF flag changed ("VHF Log" in the settings follows it).
+    void vhfFlagChanged(bool vhf);
+    // The entry line's date and time were set to now.
+    void clockTicked();
+    // The entry line's call followed the station's current call.
+    void currentCallChanged(const QByteArray& call);
+
+private:
+
+    LogBook book_;
+    LogOperations ops_;
+    StationHooks station_;
+    bool vhf_ = false;
+    QByteArray reportSent_;
+    QByteArray power_;
+};
