@@ -30,13 +30,31 @@ private:
     const char* row_;
 };
 
+// One row read by its number, with its own copy of the bytes (and of the memo
+// texts), so it stays valid whatever the table does afterwards.
+class Record {
+public:
+    Record(Header header, QByteArray row, QHash<int, QByteArray> memos = {});
+    QByteArray raw(int field) const { return view().raw(field); }
+    QByteArray value(int field) const; // memo fields: the memo text
+    // Valid while this Record lives (and is not moved from).
+    RecordView view() const { return RecordView(header_, row_.constData()); }
+    const Header& header() const { return header_; }
+
+private:
+    Header header_;
+    QByteArray row_;
+    QHash<int, QByteArray> memos_;
+};
+
 // One handle on a dBase table: a cursor, a selected tag and a filter over rows
 // that every handle on the same file in this process shares. Writes go to the
 // file at once; a row is written before the header count that makes it
 // visible, so a crash never loses a row that post() reported written.
 //
 // Handles in other processes are seen through the file: each positioning call
-// (first, last, seek, goTo, refresh) notices a change made elsewhere and reloads.
+// (first, last, seek, goTo, refresh) and rowAt notice a change made elsewhere
+// and reload.
 class DbfTable {
 public:
     enum class Mode { Shared, Exclusive, ReadOnly };
@@ -122,6 +140,13 @@ public:
     QDate date(int field) const;
     std::optional<bool> logical(int field) const;
     RecordView view() const;
+
+    // --- reading any row, the cursor left alone ---
+    // The stored row `recNo` (physical, 1-based), read as goTo would find it;
+    // nullopt for a deleted row, a number out of range or a closed table. The
+    // filter and the tag do not apply: what to show is the caller's business.
+    // An edit in progress on this handle is not seen until it is posted.
+    std::optional<Record> rowAt(qint64 recNo) const;
 
     // --- writing ---
     State state() const { return state_; }
