@@ -1464,4 +1464,36 @@ bool DbfTable::empty()
     return true;
 }
 
+// ---------------------------------------------------------------- CursorGuard
+
+CursorGuard::CursorGuard(DbfTable& table, unsigned parts)
+    : table_(table)
+    , parts_(parts)
+    , shared_(table.shared_)
+    , tag_(table.currentTag())
+    , filter_(table.filter_)
+    , rec_(table.rec_)
+    , pos_(table.pos_)
+    , eof_(table.eof_)
+    , bof_(table.bof_)
+{
+}
+
+CursorGuard::~CursorGuard()
+{
+    if (parts_ & Tag)
+        table_.setTag(tag_);
+    if (parts_ & Filter)
+        table_.setFilter(filter_);
+    if (!(parts_ & Row) || !table_.shared_ || table_.shared_ != shared_.lock())
+        return;
+    table_.cancel();
+    table_.rec_ = rec_;
+    table_.pos_ = pos_;
+    table_.eof_ = eof_;
+    table_.bof_ = bof_;
+    table_.seenGeneration_ = 0; // the order may have changed under the row
+    table_.resolve();
+}
+
 } // namespace dbf

@@ -172,6 +172,8 @@ public:
     bool empty(); // removes every row
 
 private:
+    friend class CursorGuard;
+
     bool fail(const QString& text);
     bool needOpen();
     bool needWritable();
@@ -196,6 +198,35 @@ private:
     State state_ = State::Browse;
     QByteArray buffer_;
     QHash<int, QByteArray> pendingMemo_;
+};
+
+// Keeps a handle's tag, filter and row (or its place past the end or before
+// the start) while code moves the cursor for a while, and puts back the parts
+// asked for when it goes out of scope: the tag first, then the filter, then
+// the row. Rows written meanwhile are seen as another handle's writes would
+// be: the cursor goes back to the same physical row, wherever the order now
+// has it. Putting back the tag or the row cancels an edit or append left open
+// (it would be posted to the wrong row); the row is not put back when the
+// table was closed or another file opened meanwhile.
+class CursorGuard {
+public:
+    enum Part : unsigned { Tag = 1, Filter = 2, Row = 4, Everything = Tag | Filter | Row };
+
+    explicit CursorGuard(DbfTable& table, unsigned parts = Everything);
+    ~CursorGuard();
+    CursorGuard(const CursorGuard&) = delete;
+    CursorGuard& operator=(const CursorGuard&) = delete;
+
+private:
+    DbfTable& table_;
+    unsigned parts_;
+    std::weak_ptr<SharedTable> shared_;
+    QByteArray tag_;
+    std::function<bool(const RecordView&)> filter_;
+    qint64 rec_;
+    qint64 pos_;
+    bool eof_;
+    bool bof_;
 };
 
 } // namespace dbf

@@ -380,3 +380,112 @@ TEST_F(DbfTableTest, RowAtSeesRowsAnotherHandleOrProcessAppended)
             << "the cursor keeps its place in the order the reload rebuilt";
     }
 }
+
+TEST_F(DbfTableTest, CursorGuardPutsBackTagFilterAndPosition)
+{
+    // Each case places the cursor; `reference` is placed the same way and left
+    // alone, so stepping on from both must agree after the guard.
+    const struct {
+        const char* name;
+        std::function<void(DbfTable&)> place;
+        bool deleteTheRow; // the row the cursor stood on goes away meanwhile
+    } cases[] = {
+        {"on a row, tag and filter",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter(notOn20);
+             t.seekExact("K1ABC");
+         },
+         false},
+        {"on a row that is deleted meanwhile",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.seekExact("DL1XX");
+         },
+         true},
+        {"past the end",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter(notOn20);
+             t.last();
+             t.next();
+         },
+         false},
+        {"before the start, physical order",
+         [](DbfTable& t) {
+             t.setTag({});
+             t.first();
+             t.prior();
+         },
+         false},
+        {"no row passes the filter",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter([](const dbf::RecordView&) { return false; });
+             t.first();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(DbfTable::create(path, callBandFields()));
+        DbfTable t, reference;
+        ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
+        ASSERT_TRUE(reference.open(path, DbfTable::Mode::Shared));
+        for (auto [call, band] : kFiveRows)
+            ASSERT_TRUE(addRow(t, call, band));
+        c.place(t);
+        c.place(reference);
+        const qint64 placed = t.recNo();
+        {
+            dbf::CursorGuard keep(t);
+            t.setTag({});
+            t.setFilter([](const dbf::RecordView& v) { return v.value(1) == "80"; });
+            ASSERT_TRUE(t.goTo(2));
+            if (c.deleteTheRow) {
+                ASSERT_TRUE(t.goTo(placed) && t.deleteRow());
+            }
+            ASSERT_TRUE(addRow(t, "AA1AA", "15")); // first in call order, and through the filter
+            ASSERT_TRUE(t.edit() && t.setValue("CALL", "ZZ9ZZ")); // left open
+        }
+        EXPECT_EQ(t.state(), DbfTable::State::Browse);
+        EXPECT_EQ(t.rowAt(6)->value(0), "AA1AA") << "the edit left open is cancelled, not posted";
+        EXPECT_EQ(t.recNo(), placed);
+        EXPECT_EQ(whereAndOnward(t), whereAndOnward(reference));
+    }
+}
+
+TEST_F(DbfTableTest, CursorGuardPutsBackOnlyThePartsAskedFor)
+{
+    makeCallTable();
+    DbfTable t;
+    ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
+    for (auto [call, band] : kFiveRows)
+        ASSERT_TRUE(addRow(t, call, band));
+    const struct {
+        unsigned parts;
+        const char* tag;
+        bool filter;
+        qint64 recNo;
+    } cases[] = {
+        {dbf::CursorGuard::Tag, "CALL_BAND", false, 2},
+        {dbf::CursorGuard::Tag | dbf::CursorGuard::Filter, "CALL_BAND", true, 2},
+        {dbf::CursorGuard::Filter | dbf::CursorGuard::Row, "", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parts);
+        ASSERT_TRUE(t.setTag("CALL_BAND"));
+        t.setFilter(notOn20);
+        ASSERT_TRUE(t.seekExact("K1ABC"));
+        {
+            dbf::CursorGuard keep(t, c.parts);
+            t.setTag({});
+            t.clearFilter();
+            ASSERT_TRUE(t.goTo(2));
+        }
+        EXPECT_EQ(t.currentTag(), c.tag);
+        EXPECT_EQ(t.hasFilter(), c.filter);
+        EXPECT_EQ(t.recNo(), c.recNo);
+    }
+}
