@@ -193,8 +193,8 @@ void LogBook::loadBandCall()
 
 bool LogBook::writeRow()
 {
-    const QByteArray tag = table_.currentTag();
-    const auto filter = table_.filter();
+    // The order and the filter come back; the cursor stays on the new row.
+    dbf::CursorGuard keep(table_, dbf::CursorGuard::Tag | dbf::CursorGuard::Filter);
     table_.clearFilter();
     table_.setTag(logtable::kDateTag);
     table_.setSyncWrites(settings_.writeLogToDisk);
@@ -206,8 +206,6 @@ bool LogBook::writeRow()
         table_.last();
         rowCount_ = table_.rowCount();
     }
-    table_.setTag(tag);
-    table_.setFilter(filter);
     return ok;
 }
 
@@ -216,7 +214,8 @@ bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandR
     lastWorked_.clear();
     if (call.isEmpty() || !table_.isOpen())
         return false;
-    const QByteArray tag = table_.currentTag();
+    // The order comes back; the cursor stays where the search left it.
+    dbf::CursorGuard keep(table_, dbf::CursorGuard::Tag);
     bool worked = false;
     // The call is compared as stored: cut to the field's width, so both band
     // rules agree about a call longer than the field.
@@ -230,7 +229,6 @@ bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandR
                              [&](const dbf::RecordView& v) { worked = v.value(logtable::Band) == band; });
         }
     }
-    table_.setTag(tag);
     return worked;
 }
 
