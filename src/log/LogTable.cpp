@@ -193,23 +193,25 @@ void LogBook::loadBandCall()
 
 bool LogBook::writeRow()
 {
-    const QByteArray tag = table_.currentTag();
-    const auto filter = table_.filter();
-    table_.clearFilter();
-    table_.setTag(logtable::kDateTag);
-    table_.setSyncWrites(settings_.writeLogToDisk);
-    const bool ok = table_.isOpen() && table_.append() && logtable::storeRow(table_, current) && table_.post();
     qint64 written = 0;
-    if (!ok) {
-        table_.cancel();
-        prompter_.error(QStringLiteral("Error writing to logbook"));
-    } else {
-        written = table_.recNo();
-        table_.last();
-        rowCount_ = table_.rowCount();
+    bool ok = false;
+    {
+        // The order and the filter come back; the cursor stays on the last row.
+        dbf::CursorGuard keep(table_, dbf::CursorGuard::Tag | dbf::CursorGuard::Filter);
+        table_.clearFilter();
+        table_.setTag(logtable::kDateTag);
+        table_.setSyncWrites(settings_.writeLogToDisk);
+        ok = table_.isOpen() && table_.append() && logtable::storeRow(table_, current) && table_.post();
+        if (!ok) {
+            table_.cancel();
+            prompter_.error(QStringLiteral("Error writing to logbook"));
+        } else {
+            written = table_.recNo();
+            table_.last();
+            rowCount_ = table_.rowCount();
+        }
     }
-    table_.setTag(tag);
-    table_.setFilter(filter);
+    // Told once the order and filter are back, so a reader sees them as before.
     if (written > 0 && rowAppended)
         rowAppended(written);
     return ok;
@@ -220,7 +222,8 @@ bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandR
     lastWorked_.clear();
     if (call.isEmpty() || !table_.isOpen())
         return false;
-    const QByteArray tag = table_.currentTag();
+    // The order comes back; the cursor stays where the search left it.
+    dbf::CursorGuard keep(table_, dbf::CursorGuard::Tag);
     bool worked = false;
     // The call is compared as stored: cut to the field's width, so both band
     // rules agree about a call longer than the field.
@@ -234,7 +237,6 @@ bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandR
                              [&](const dbf::RecordView& v) { worked = v.value(logtable::Band) == band; });
         }
     }
-    table_.setTag(tag);
     return worked;
 }
 

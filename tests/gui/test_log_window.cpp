@@ -239,3 +239,55 @@ TEST(LogWindow, ARowWrittenElsewhereAppearsWhereTheOrderAndFilterPutIt)
     f.addRow("2026/01/01", "W4FORTY", "40", "CW");
     EXPECT_EQ(f.calls(), (QStringList{"W4FORTY", "DL1XYZ"})) << "a row the filter hides is not shown";
 }
+
+TEST(LogWindow, PaintingTheGridLeavesTheLogCursorWhereItWas)
+{
+    Fixture f;
+    f.log()->show();
+    dbf::DbfTable& t = f.book().table();
+    const struct {
+        const char* name;
+        std::function<void(dbf::DbfTable&)> place;
+    } cases[] = {
+        {"on a row in call order",
+         [](dbf::DbfTable& t) {
+             t.setTag(logtable::kCallTag);
+             t.seekExact("G3AAA");
+         }},
+        {"before the first row",
+         [](dbf::DbfTable& t) {
+             t.setTag(logtable::kDateTag);
+             t.first();
+             t.prior();
+         }},
+        {"past the end",
+         [](dbf::DbfTable& t) {
+             t.setTag(logtable::kDateTag);
+             t.last();
+             t.next();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.place(t);
+        const auto where = [&t] {
+            return QStringLiteral("rec %1 eof %2 bof %3 tag %4")
+                .arg(t.recNo())
+                .arg(t.eof())
+                .arg(t.bof())
+                .arg(QString::fromLatin1(t.currentTag()))
+                .toStdString();
+        };
+        const std::string before = where();
+        f.grid()->rebuild(); // every row is read afresh
+        QStringList texts;
+        for (int r = 0; r < f.grid()->rowCount(); ++r)
+            for (int col = 0; col < f.grid()->columnCount(); ++col) {
+                texts << f.cell(r, col);
+                f.grid()->data(f.grid()->index(r, col), Qt::ForegroundRole);
+            }
+        f.log()->grid()->grab();
+        EXPECT_EQ(where(), before);
+        EXPECT_EQ(texts.filter(QStringLiteral("RTTY")).size(), 2) << "the rows were read";
+    }
+}

@@ -5,32 +5,6 @@
 
 namespace {
 
-// Keeps the log's cursor where the operations left it while the grid reads.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(dbf::DbfTable& t)
-        : t_(t)
-        , rec_(t.recNo())
-        , onRow_(t.onRow())
-    {
-    }
-    ~CursorKeeper()
-    {
-        if (onRow_) {
-            t_.goTo(rec_);
-        } else if (t_.last()) {
-            t_.next(); // past the end, as it was
-        }
-    }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    dbf::DbfTable& t_;
-    qint64 rec_;
-    bool onRow_;
-};
-
 // More rows than any screen holds; dropped whole when full.
 constexpr int kCacheRows = 4096;
 
@@ -68,7 +42,9 @@ void LogGridModel::rebuild()
     auto& t = book_.table();
     // A row being edited is not interrupted: the grid is rebuilt afterwards.
     if (t.isOpen() && t.state() == dbf::DbfTable::State::Browse) {
-        CursorKeeper keep(t);
+        // The walk follows the log's order and filter on its own cursor; the
+        // guard puts the cursor back where the operations left it.
+        dbf::CursorGuard keep(t);
         recNos_.reserve(size_t(t.rowCount()));
         for (bool more = t.first(); more; more = t.next())
             recNos_.push_back(t.recNo());
@@ -83,10 +59,13 @@ void LogGridModel::rowAppended(qint64 recNo)
         return;
     int at = 0;
     {
-        CursorKeeper keep(t);
-        // A row the view filter hides is not shown; the row before it in
-        // the current order tells where it goes.
-        if (!t.goTo(recNo) || (t.hasFilter() && !t.filter()(t.view())))
+        // A row the view filter hides is not shown.
+        const std::optional<dbf::Record> row = t.rowAt(recNo);
+        if (!row || (t.hasFilter() && !t.filter()(row->view())))
+            return;
+        // The row before it in the current order tells where it goes.
+        dbf::CursorGuard keep(t);
+        if (!t.goTo(recNo))
             return;
         if (t.prior() && t.onRow()) {
             const int before = rowOf(t.recNo());
@@ -132,17 +111,16 @@ const LogGridModel::CachedRow* LogGridModel::fetch(qint64 recNo) const
     if (auto it = cache_.constFind(recNo); it != cache_.constEnd())
         return &it.value();
     auto& t = book_.table();
+    // A row being written is shown once it is posted: the grid is rebuilt then.
     if (!t.isOpen() || t.state() != dbf::DbfTable::State::Browse)
         return nullptr;
+    const auto record = t.rowAt(recNo);
+    if (!record)
+        return nullptr;
     CachedRow row;
-    {
-        CursorKeeper keep(t);
-        if (!t.goTo(recNo))
-            return nullptr;
-        for (int f = 0; f < logtable::FieldCount; ++f)
-            row.fields << t.value(f);
-        row.colour = ops_.rowColour(t.view());
-    }
+    for (int f = 0; f < logtable::FieldCount; ++f)
+        row.fields << record->value(f);
+    row.colour = ops_.rowColour(record->view());
     if (cache_.size() >= kCacheRows)
         cache_.clear();
     return &cache_.insert(recNo, row).value();

@@ -7,8 +7,9 @@
 
 // The rows of the open log as the grid shows them: in the table's order and
 // through its filter. Only the row numbers are collected when the grid is
-// rebuilt; a row's fields are read when the grid paints it, and a small cache
-// keeps the rows on screen. Reading borrows the log's own cursor and puts it
+// rebuilt; a row's fields are read by row number when the grid paints it, and
+// a small cache keeps the rows on screen. Painting leaves the log's cursor
+// alone; the rebuild walks the log's own order and filter and puts the cursor
 // back, so what the grid shows is exactly what the log operations see.
 class LogGridModel final : public QAbstractTableModel {
     Q_OBJECT

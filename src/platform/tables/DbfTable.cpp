@@ -141,6 +141,7 @@ public:
     bool clearProductionFlag();
     bool openMemo();
     std::optional<QByteArray> readMemo(qint64 block);
+    QByteArray memoText(const char* row, int field);
     std::optional<qint64> writeMemo(const QByteArray& text, bool sync);
 };
 
@@ -551,6 +552,16 @@ std::optional<QByteArray> SharedTable::readMemo(qint64 block)
     return text;
 }
 
+// The text a row's memo field points to; empty when the pointer or the memo is bad.
+QByteArray SharedTable::memoText(const char* r, int field)
+{
+    bool ok = false;
+    const qint64 block = RecordView(header, r).value(field).toLongLong(&ok);
+    if (!ok)
+        return {};
+    return readMemo(block).value_or(QByteArray());
+}
+
 std::optional<qint64> SharedTable::writeMemo(const QByteArray& text, bool sync)
 {
     if (memoFd < 0)
@@ -614,6 +625,22 @@ QByteArray RecordView::value(int field) const
         return {};
     const auto& f = header_.fields[field];
     return trimmed(row_ + f.offset, f.length, f.type != FieldType::Character);
+}
+
+// ---------------------------------------------------------------- Record
+
+Record::Record(Header header, QByteArray row, QHash<int, QByteArray> memos)
+    : header_(std::move(header))
+    , row_(std::move(row))
+    , memos_(std::move(memos))
+{
+}
+
+QByteArray Record::value(int field) const
+{
+    if (auto it = memos_.constFind(field); it != memos_.constEnd())
+        return it.value();
+    return view().value(field);
 }
 
 // ---------------------------------------------------------------- DbfTable
@@ -1141,11 +1168,7 @@ QByteArray DbfTable::value(int field) const
     if (shared_->header.fields[field].type == FieldType::Memo) {
         if (pendingMemo_.contains(field))
             return pendingMemo_.value(field);
-        bool ok = false;
-        const qint64 block = RecordView(shared_->header, r).value(field).toLongLong(&ok);
-        if (!ok)
-            return {};
-        return shared_->readMemo(block).value_or(QByteArray());
+        return shared_->memoText(r, field);
     }
     return RecordView(shared_->header, r).value(field);
 }
@@ -1175,6 +1198,23 @@ std::optional<bool> DbfTable::logical(int field) const
     if (v == "F" || v == "N")
         return false;
     return std::nullopt;
+}
+
+std::optional<Record> DbfTable::rowAt(qint64 recNo) const
+{
+    if (!shared_)
+        return std::nullopt;
+    auto& s = *shared_;
+    s.syncFromDisk();
+    const qint64 rec = recNo - 1;
+    if (rec < 0 || rec >= s.count || s.row(rec)[0] == '*')
+        return std::nullopt;
+    const char* r = s.row(rec);
+    QHash<int, QByteArray> memos;
+    for (int i = 0; i < s.header.fields.size(); ++i)
+        if (s.header.fields[i].type == FieldType::Memo)
+            memos.insert(i, s.memoText(r, i));
+    return Record(s.header, QByteArray(r, s.header.recordLength), std::move(memos));
 }
 
 bool DbfTable::append()
@@ -1422,6 +1462,38 @@ bool DbfTable::empty()
     rec_ = -1;
     eof_ = true;
     return true;
+}
+
+// ---------------------------------------------------------------- CursorGuard
+
+CursorGuard::CursorGuard(DbfTable& table, unsigned parts)
+    : table_(table)
+    , parts_(parts)
+    , shared_(table.shared_)
+    , tag_(table.currentTag())
+    , filter_(table.filter_)
+    , rec_(table.rec_)
+    , pos_(table.pos_)
+    , eof_(table.eof_)
+    , bof_(table.bof_)
+{
+}
+
+CursorGuard::~CursorGuard()
+{
+    if (parts_ & Tag)
+        table_.setTag(tag_);
+    if (parts_ & Filter)
+        table_.setFilter(filter_);
+    if (!(parts_ & Row) || !table_.shared_ || table_.shared_ != shared_.lock())
+        return;
+    table_.cancel();
+    table_.rec_ = rec_;
+    table_.pos_ = pos_;
+    table_.eof_ = eof_;
+    table_.bof_ = bof_;
+    table_.seenGeneration_ = 0; // the order may have changed under the row
+    table_.resolve();
 }
 
 } // namespace dbf

@@ -30,13 +30,31 @@ private:
     const char* row_;
 };
 
+// One row read by its number, with its own copy of the bytes (and of the memo
+// texts), so it stays valid whatever the table does afterwards.
+class Record {
+public:
+    Record(Header header, QByteArray row, QHash<int, QByteArray> memos = {});
+    QByteArray raw(int field) const { return view().raw(field); }
+    QByteArray value(int field) const; // memo fields: the memo text
+    // Valid while this Record lives (and is not moved from).
+    RecordView view() const { return RecordView(header_, row_.constData()); }
+    const Header& header() const { return header_; }
+
+private:
+    Header header_;
+    QByteArray row_;
+    QHash<int, QByteArray> memos_;
+};
+
 // One handle on a dBase table: a cursor, a selected tag and a filter over rows
 // that every handle on the same file in this process shares. Writes go to the
 // file at once; a row is written before the header count that makes it
 // visible, so a crash never loses a row that post() reported written.
 //
 // Handles in other processes are seen through the file: each positioning call
-// (first, last, seek, goTo, refresh) notices a change made elsewhere and reloads.
+// (first, last, seek, goTo, refresh) and rowAt notice a change made elsewhere
+// and reload.
 class DbfTable {
 public:
     enum class Mode { Shared, Exclusive, ReadOnly };
@@ -123,6 +141,13 @@ public:
     std::optional<bool> logical(int field) const;
     RecordView view() const;
 
+    // --- reading any row, the cursor left alone ---
+    // The stored row `recNo` (physical, 1-based), read as goTo would find it;
+    // nullopt for a deleted row, a number out of range or a closed table. The
+    // filter and the tag do not apply: what to show is the caller's business.
+    // An edit in progress on this handle is not seen until it is posted.
+    std::optional<Record> rowAt(qint64 recNo) const;
+
     // --- writing ---
     State state() const { return state_; }
     bool append();       // starts a new blank row
@@ -147,6 +172,8 @@ public:
     bool empty(); // removes every row
 
 private:
+    friend class CursorGuard;
+
     bool fail(const QString& text);
     bool needOpen();
     bool needWritable();
@@ -171,6 +198,35 @@ private:
     State state_ = State::Browse;
     QByteArray buffer_;
     QHash<int, QByteArray> pendingMemo_;
+};
+
+// Keeps a handle's tag, filter and row (or its place past the end or before
+// the start) while code moves the cursor for a while, and puts back the parts
+// asked for when it goes out of scope: the tag first, then the filter, then
+// the row. Rows written meanwhile are seen as another handle's writes would
+// be: the cursor goes back to the same physical row, wherever the order now
+// has it. Putting back the tag or the row cancels an edit or append left open
+// (it would be posted to the wrong row); the row is not put back when the
+// table was closed or another file opened meanwhile.
+class CursorGuard {
+public:
+    enum Part : unsigned { Tag = 1, Filter = 2, Row = 4, Everything = Tag | Filter | Row };
+
+    explicit CursorGuard(DbfTable& table, unsigned parts = Everything);
+    ~CursorGuard();
+    CursorGuard(const CursorGuard&) = delete;
+    CursorGuard& operator=(const CursorGuard&) = delete;
+
+private:
+    DbfTable& table_;
+    unsigned parts_;
+    std::weak_ptr<SharedTable> shared_;
+    QByteArray tag_;
+    std::function<bool(const RecordView&)> filter_;
+    qint64 rec_;
+    qint64 pos_;
+    bool eof_;
+    bool bof_;
 };
 
 } // namespace dbf

@@ -100,6 +100,10 @@ TEST_F(DbfTableTest, EveryFieldTypeRoundTripsThroughTheFile)
     EXPECT_EQ(t.logical(3), true);
     EXPECT_EQ(t.date(4), QDate(2010, 3, 5));
     EXPECT_EQ(t.value(5), longMemo);
+    const auto second = t.rowAt(2);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->value(5), "short") << "a row read by number carries its memo text";
+    EXPECT_EQ(t.recNo(), 1);
     ASSERT_TRUE(t.next());
     EXPECT_EQ(t.value(0), "B");
     EXPECT_EQ(t.raw(0), "B     ");
@@ -261,4 +265,227 @@ TEST_F(DbfTableTest, ForeignProductionIndexAndAnyCaseNames)
     ASSERT_TRUE(addRow(t, "W1AW", "40"));
     EXPECT_EQ(readAll(upper)[28], 0) << "a write marks the stale foreign index as not in use";
     EXPECT_EQ(readAll(upper)[29], 0x57);
+}
+
+namespace {
+
+// Where a handle stands and where its order leads from there: the cursor's
+// state, then the rows next() visits.
+std::string whereAndOnward(DbfTable& t)
+{
+    QStringList out{QStringLiteral("rec %1 eof %2 bof %3 on %4 tag [%5] %6")
+                        .arg(t.recNo())
+                        .arg(t.eof())
+                        .arg(t.bof())
+                        .arg(t.onRow())
+                        .arg(QString::fromLatin1(t.currentTag()))
+                        .arg(t.state() == DbfTable::State::Browse ? "browse" : "writing")};
+    while (t.next())
+        out << QString::fromLatin1(t.value("CALL") + "/" + t.value("BAND"));
+    return out.join(QStringLiteral(" | ")).toStdString();
+}
+
+const std::pair<const char*, const char*> kFiveRows[] = {
+    {"W1AW", "40"}, {"K1ABC", "20"}, {"DL1XX", "15"}, {"K1ABC", "10"}, {"K1ABD", "80"}};
+
+bool notOn20(const dbf::RecordView& v) { return v.value(1) != "20"; }
+
+} // namespace
+
+TEST_F(DbfTableTest, RowAtReadsByNumberAndLeavesCursorTagAndFilter)
+{
+    makeCallTable();
+    DbfTable t, other;
+    ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
+    ASSERT_TRUE(other.open(path, DbfTable::Mode::Shared));
+    int n = 0;
+    for (auto [call, band] : kFiveRows)
+        ASSERT_TRUE(addRow(t, call, band, "n" + QByteArray::number(++n)));
+    ASSERT_TRUE(t.setTag("CALL_BAND"));
+    t.setFilter(notOn20);
+    ASSERT_TRUE(t.seekExact("K1ABC"));
+    ASSERT_EQ(t.recNo(), 4);
+
+    // Any order; row 2 fails the filter and is read all the same.
+    const struct {
+        qint64 recNo;
+        QByteArray call, band, note;
+    } rows[] = {{5, "K1ABD", "80", "n5"}, {1, "W1AW", "40", "n1"}, {2, "K1ABC", "20", "n2"},
+                {4, "K1ABC", "10", "n4"}, {3, "DL1XX", "15", "n3"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.recNo);
+        const auto row = t.rowAt(r.recNo);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->value(0), r.call);
+        EXPECT_EQ(row->raw(0), r.call + QByteArray(10 - r.call.size(), ' '));
+        EXPECT_EQ(row->view().value(1), r.band);
+        EXPECT_EQ(row->value(2), r.note);
+        EXPECT_FALSE(row->view().deleted());
+        EXPECT_EQ(t.recNo(), 4);
+        EXPECT_EQ(t.value("BAND"), "10");
+    }
+    EXPECT_EQ(whereAndOnward(t), "rec 4 eof 0 bof 0 on 1 tag [CALL_BAND] browse | K1ABD/80 | W1AW/40")
+        << "the cursor, its place in the order and the filter are as they were";
+
+    // An edit in progress is neither cancelled nor seen until it is posted.
+    ASSERT_TRUE(t.seekExact("W1AW"));
+    ASSERT_TRUE(t.edit() && t.setValue("NOTE", "edited"));
+    EXPECT_EQ(t.rowAt(1)->value(2), "n1");
+    EXPECT_EQ(t.state(), DbfTable::State::Edit);
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.rowAt(1)->value(2), "edited");
+
+    // A row number is physical: no row for a deleted one or one out of range.
+    ASSERT_TRUE(other.goTo(3) && other.deleteRow());
+    for (qint64 recNo : {qint64(3), qint64(0), qint64(-1), qint64(6), qint64(1) << 40}) {
+        SCOPED_TRACE(recNo);
+        EXPECT_FALSE(t.rowAt(recNo).has_value());
+    }
+    EXPECT_TRUE(t.hasFilter());
+    EXPECT_EQ(t.currentTag(), "CALL_BAND");
+    EXPECT_EQ(t.recNo(), 1);
+    DbfTable closed;
+    EXPECT_FALSE(closed.rowAt(1).has_value());
+}
+
+TEST_F(DbfTableTest, RowAtSeesRowsAnotherHandleOrProcessAppended)
+{
+    makeCallTable();
+    DbfTable writer, reader;
+    ASSERT_TRUE(writer.open(path, DbfTable::Mode::Shared));
+    ASSERT_TRUE(reader.open(path, DbfTable::Mode::ReadOnly, kCallBand));
+    ASSERT_TRUE(addRow(writer, "K1ABC", "20"));
+    ASSERT_TRUE(reader.setTag("CALL_BAND") && reader.first());
+    EXPECT_FALSE(reader.rowAt(2).has_value());
+
+    ASSERT_TRUE(addRow(writer, "DL1XX", "40", "here"));
+    const auto row = reader.rowAt(2);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value(0), "DL1XX");
+    EXPECT_EQ(row->value(2), "here");
+    EXPECT_EQ(reader.recNo(), 1);
+
+    if (perlXBaseAvailable()) {
+        const auto r = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
+                                              "$t->set_record($t->last_record+1,'AA1AA','15','far') or die; $t->close;"),
+                               {path});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const auto far = reader.rowAt(3);
+        ASSERT_TRUE(far.has_value()) << "the file is read again when it changed";
+        EXPECT_EQ(far->value(0), "AA1AA");
+        EXPECT_EQ(far->value(2), "far");
+        EXPECT_EQ(reader.recNo(), 1);
+        EXPECT_EQ(reader.value("CALL"), "K1ABC");
+        EXPECT_EQ(whereAndOnward(reader), "rec 1 eof 0 bof 0 on 1 tag [CALL_BAND] browse")
+            << "the cursor keeps its place in the order the reload rebuilt";
+    }
+}
+
+TEST_F(DbfTableTest, CursorGuardPutsBackTagFilterAndPosition)
+{
+    // Each case places the cursor; `reference` is placed the same way and left
+    // alone, so stepping on from both must agree after the guard.
+    const struct {
+        const char* name;
+        std::function<void(DbfTable&)> place;
+        bool deleteTheRow; // the row the cursor stood on goes away meanwhile
+    } cases[] = {
+        {"on a row, tag and filter",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter(notOn20);
+             t.seekExact("K1ABC");
+         },
+         false},
+        {"on a row that is deleted meanwhile",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.seekExact("DL1XX");
+         },
+         true},
+        {"past the end",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter(notOn20);
+             t.last();
+             t.next();
+         },
+         false},
+        {"before the start, physical order",
+         [](DbfTable& t) {
+             t.setTag({});
+             t.first();
+             t.prior();
+         },
+         false},
+        {"no row passes the filter",
+         [](DbfTable& t) {
+             t.setTag("CALL_BAND");
+             t.setFilter([](const dbf::RecordView&) { return false; });
+             t.first();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(DbfTable::create(path, callBandFields()));
+        DbfTable t, reference;
+        ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
+        ASSERT_TRUE(reference.open(path, DbfTable::Mode::Shared));
+        for (auto [call, band] : kFiveRows)
+            ASSERT_TRUE(addRow(t, call, band));
+        c.place(t);
+        c.place(reference);
+        const qint64 placed = t.recNo();
+        {
+            dbf::CursorGuard keep(t);
+            t.setTag({});
+            t.setFilter([](const dbf::RecordView& v) { return v.value(1) == "80"; });
+            ASSERT_TRUE(t.goTo(2));
+            if (c.deleteTheRow) {
+                ASSERT_TRUE(t.goTo(placed) && t.deleteRow());
+            }
+            ASSERT_TRUE(addRow(t, "AA1AA", "15")); // first in call order, and through the filter
+            ASSERT_TRUE(t.edit() && t.setValue("CALL", "ZZ9ZZ")); // left open
+        }
+        EXPECT_EQ(t.state(), DbfTable::State::Browse);
+        EXPECT_EQ(t.rowAt(6)->value(0), "AA1AA") << "the edit left open is cancelled, not posted";
+        EXPECT_EQ(t.recNo(), placed);
+        EXPECT_EQ(whereAndOnward(t), whereAndOnward(reference));
+    }
+}
+
+TEST_F(DbfTableTest, CursorGuardPutsBackOnlyThePartsAskedFor)
+{
+    makeCallTable();
+    DbfTable t;
+    ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
+    for (auto [call, band] : kFiveRows)
+        ASSERT_TRUE(addRow(t, call, band));
+    const struct {
+        unsigned parts;
+        const char* tag;
+        bool filter;
+        qint64 recNo;
+    } cases[] = {
+        {dbf::CursorGuard::Tag, "CALL_BAND", false, 2},
+        {dbf::CursorGuard::Tag | dbf::CursorGuard::Filter, "CALL_BAND", true, 2},
+        {dbf::CursorGuard::Filter | dbf::CursorGuard::Row, "", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parts);
+        ASSERT_TRUE(t.setTag("CALL_BAND"));
+        t.setFilter(notOn20);
+        ASSERT_TRUE(t.seekExact("K1ABC"));
+        {
+            dbf::CursorGuard keep(t, c.parts);
+            t.setTag({});
+            t.clearFilter();
+            ASSERT_TRUE(t.goTo(2));
+        }
+        EXPECT_EQ(t.currentTag(), c.tag);
+        EXPECT_EQ(t.hasFilter(), c.filter);
+        EXPECT_EQ(t.recNo(), c.recNo);
+    }
 }
