@@ -235,6 +235,11 @@ TncScript TncCommandSet::cwIdentification(const TncContext& c)
     return link_->cwIdentification(state_, c);
 }
 
+TncScript TncCommandSet::modesMenuOpened(const TncContext& c) const
+{
+    return hf_->modesMenuOpened(c);
+}
+
 // ---- HF parameters
 
 TncScript TncCommandSet::baudotSpeed(const TncContext& c, int speed)

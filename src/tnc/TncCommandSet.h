@@ -97,6 +97,9 @@ public:
     TncScript connectState(const TncContext& c) const;
     TncScript callsHeard(const TncContext& c) const;
     TncScript cwIdentification(const TncContext& c);
+    // The Modes menu opens: the KAM leaves any HF mode, the MFJ-1278 its
+    // AMTOR, Pactor or NAVTEX mode, before the operator picks the next one.
+    TncScript modesMenuOpened(const TncContext& c) const;
 
     // HF parameter operations.
     TncScript baudotSpeed(const TncContext& c, int speed);

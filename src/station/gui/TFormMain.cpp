@@ -625,21 +625,7 @@ void TFormMain::modesMenuOpening()
         externalModes_[i]->setText(caption);
         externalModes_[i]->setVisible(!caption.isEmpty());
     }
-    const CommMode m = station_.commMode;
-    const QByteArray ctrlC(1, 3);
-    if (station_.tncModel == TncModel::KAM && !IsPacketMode(m) && m != CommMode::Psk) {
-        core_->transmitter().SendLine(ctrlC + "X");
-    } else if (station_.tncModel == TncModel::MFJ1278) {
-        if (m == CommMode::AmtorMonitor || m == CommMode::AmtorStandby) {
-            core_->transmitter().SendLine(ctrlC);
-        } else if (m == CommMode::Pactor) {
-            core_->transmitter().SendLine(ctrlC);
-            core_->transmitter().SendLine("EXIT");
-        } else if (m == CommMode::Navtex) {
-            core_->transmitter().SendLine("NAVTEX OFF");
-            core_->transmitter().SendLine(ctrlC);
-        }
-    }
+    core_->tnc().run(core_->tnc().commands().modesMenuOpened(core_->tnc().context()));
 }
 
 void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)

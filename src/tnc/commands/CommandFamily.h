@@ -46,6 +46,7 @@ public:
     virtual TncScript breakIn(const TncContext&) const { return {}; }
     virtual TncScript pactorConnect(const TncContext&, const QByteArray&) const { return {}; }
     virtual TncScript amtorCall(const TncContext&, const QByteArray&) const { return {}; }
+    virtual TncScript modesMenuOpened(const TncContext&) const { return {}; }
 
     // HF parameters.
     virtual TncScript baudotSpeed(const TncCommandState&, const TncContext&, int) const { return {}; }

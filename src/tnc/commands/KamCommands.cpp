@@ -67,6 +67,13 @@ TncScript KamCommands::amtorCall(const TncContext& c, const QByteArray& selcal) 
     return command(c, "AMTOR " + selcal);
 }
 
+TncScript KamCommands::modesMenuOpened(const TncContext& c) const
+{
+    if (IsPacketMode(c.mode) || c.mode == CommMode::Psk)
+        return {};
+    return cmd(c); // out of the HF mode
+}
+
 // ---- HF parameters
 
 TncScript KamCommands::baudotSpeed(const TncCommandState& st, const TncContext& c, int speed) const

@@ -174,6 +174,21 @@ TncScript MfjCommands::amtorCall(const TncContext&, const QByteArray& selcal) co
     return s;
 }
 
+TncScript MfjCommands::modesMenuOpened(const TncContext& c) const
+{
+    TncScript s;
+    if (isAmtor(c.mode)) {
+        s += cmd(c);
+    } else if (c.mode == CommMode::Pactor) {
+        s += cmd(c);
+        s.line("EXIT");
+    } else if (c.mode == CommMode::Navtex) {
+        s.line("NAVTEX OFF");
+        s += cmd(c);
+    }
+    return s;
+}
+
 // ---- HF parameters
 
 TncScript MfjCommands::rttyModeAgain(const TncCommandState& st, const TncContext& c) const

@@ -20,6 +20,7 @@ public:
     TncScript breakIn(const TncContext& c) const override;
     TncScript pactorConnect(const TncContext& c, const QByteArray& call) const override;
     TncScript amtorCall(const TncContext& c, const QByteArray& selcal) const override;
+    TncScript modesMenuOpened(const TncContext& c) const override;
 
     TncScript baudotSpeed(const TncCommandState& st, const TncContext& c, int speed) const override;
     TncScript asciiSpeed(const TncCommandState& st, const TncContext& c, int speed) const override;
