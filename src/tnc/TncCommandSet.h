@@ -31,20 +31,36 @@ struct TncContext {
 enum class FlushReason { Operator, BeforeCalling, Timeout };
 enum class ChannelMode { AllTraffic = 0, CqBeacons = 1, Data = 2, Standby = 3, ReadTheMail = 4 };
 
+// What the command set remembers between operations; its command families
+// read and update it.
+struct TncCommandState {
+    TncModel model = TncModel::PK232;
+    TncOptions options;
+    // The MFJ-1278's Baudot and ASCII mode lines follow the shift and the port.
+    QByteArray mfjBaudotLine = "MODE HB";
+    QByteArray mfjAsciiLine = "MODE VA";
+    // A mode entry is being built: the KAM and MFJ-1278 need no re-entry of
+    // the RTTY mode after each parameter.
+    bool entryRunning = false;
+};
+
+class CommandFamily;
+
 // Turns each TNC operation into the exact lines and control characters the
 // current model understands. The PK-88 shares the PK-232's packet, link and
 // packet-setting commands; the TNC2 shares the MFJ-1278's; only the PK-232,
 // PK-900, KAM and MFJ-1278 have HF commands. Operations a model lacks give
-// an empty script.
+// an empty script. Each model has a link family and an HF family of
+// commands (src/tnc/commands); this class picks them and hands on.
 class TncCommandSet {
 public:
     TncCommandSet() { setModel(TncModel::PK232, TncOptions{}); }
 
     // Loads the model's constants and resets the MFJ-1278 mode lines.
     void setModel(TncModel model, const TncOptions& options);
-    void setOptions(const TncOptions& options) { options_ = options; }
-    TncModel model() const { return model_; }
-    const TncOptions& options() const { return options_; }
+    void setOptions(const TncOptions& options) { state_.options = options; }
+    TncModel model() const { return state_.model; }
+    const TncOptions& options() const { return state_.options; }
 
     // Per-model constants.
     char hfPortSwitch() const;
@@ -57,8 +73,8 @@ public:
     QByteArray connectsFromAllLine() const;
     QByteArray connectMessageOnLine() const;
     QByteArray connectMessageOffLine() const;
-    QByteArray mfjBaudotModeLine() const { return mfjBaudotLine_; }
-    QByteArray mfjAsciiModeLine() const { return mfjAsciiLine_; }
+    QByteArray mfjBaudotModeLine() const { return state_.mfjBaudotLine; }
+    QByteArray mfjAsciiModeLine() const { return state_.mfjAsciiLine; }
 
     // Building blocks.
     TncScript cmd(const TncContext& c) const;
@@ -81,6 +97,9 @@ public:
     TncScript connectState(const TncContext& c) const;
     TncScript callsHeard(const TncContext& c) const;
     TncScript cwIdentification(const TncContext& c);
+    // The Modes menu opens: the KAM leaves any HF mode, the MFJ-1278 its
+    // AMTOR, Pactor or NAVTEX mode, before the operator picks the next one.
+    TncScript modesMenuOpened(const TncContext& c) const;
 
     // HF parameter operations.
     TncScript baudotSpeed(const TncContext& c, int speed);
@@ -112,22 +131,13 @@ public:
     TncScript wakeUp() const;
 
 private:
-    enum class Family { Aea, Pk900, Kam, Kpc3, Mfj, None };
-    Family linkFamily() const;   // packet, link and packet-setting operations
-    Family hfFamily() const;     // HF modes and parameters
-    TncScript cmdOf(Family f, const TncContext& c) const;
-    TncScript convOf(Family f, const TncContext& c) const;
-    QByteArray port(Family f, int n) const;
-    TncScript reenter(const TncContext& c) const;
+    bool hasLink() const;
     // Letters or figures shift in Baudot: an AEA command or a control character.
     TncScript baudotShift(const TncContext& c, const char* aeaCommand, const QByteArray& control) const;
-    TncScript pactorStandbyEntry(const TncContext& c);
 
-    TncModel model_ = TncModel::PK232;
-    TncOptions options_;
-    QByteArray mfjBaudotLine_ = "MODE HB";
-    QByteArray mfjAsciiLine_ = "MODE VA";
-    bool entryRunning_ = false;
+    TncCommandState state_;
+    const CommandFamily* link_ = nullptr; // packet, link and packet-setting operations
+    const CommandFamily* hf_ = nullptr;   // HF modes and parameters
 };
 
 // Keeps only what a callsign, SELCAL or path may hold in a TNC command:

@@ -182,6 +182,43 @@ TEST(TncCommandSets, LinkOperations)
     });
 }
 
+TEST(TncCommandSets, OpeningTheModesMenuLeavesTheHfModeOnKamAndMfj)
+{
+    const auto menu = [](TncCommandSet& s, const TncContext& c) { return s.modesMenuOpened(c); };
+    check({
+        {"KAM Baudot", M::KAM, C::Baudot, menu, "^CX\r"},
+        {"KAM CW", M::KAM, C::Cw, menu, "^CX\r"},
+        {"KAM AMTOR monitor", M::KAM, C::AmtorMonitor, menu, "^CX\r"},
+        {"KAM Pactor", M::KAM, C::Pactor, menu, "^CX\r"},
+        {"KAM NAVTEX", M::KAM, C::Navtex, menu, "^CX\r"},
+        {"KAM GTOR", M::KAM, C::Gtor, menu, "^CX\r"},
+        {"KAM USB", M::KAM, C::Usb, menu, "^CX\r"},
+        {"KAM XL ASCII", M::KAM, C::Ascii, menu, "^CX\r", [](TncOptions& o) { o.kamXl = true; }},
+        {"KAM packet VHF", M::KAM, C::PacketVhf, menu, ""},
+        {"KAM packet HF", M::KAM, C::PacketHf, menu, ""},
+        {"KAM PSK", M::KAM, C::Psk, menu, ""},
+        {"MFJ AMTOR monitor", M::MFJ1278, C::AmtorMonitor, menu, "^C\r"},
+        {"MFJ AMTOR standby", M::MFJ1278, C::AmtorStandby, menu, "^C\r"},
+        {"MFJ Pactor", M::MFJ1278, C::Pactor, menu, "^C\rEXIT\r"},
+        {"MFJ NAVTEX", M::MFJ1278, C::Navtex, menu, "NAVTEX OFF\r^C\r"},
+        {"MFJ Baudot", M::MFJ1278, C::Baudot, menu, ""},
+        {"MFJ ASCII", M::MFJ1278, C::Ascii, menu, ""},
+        {"MFJ CW", M::MFJ1278, C::Cw, menu, ""},
+        {"MFJ packet", M::MFJ1278, C::PacketVhf, menu, ""},
+        {"TNC2 AMTOR: links as MFJ, no HF", M::TNC2, C::AmtorStandby, menu, ""},
+        {"TNC2 Pactor", M::TNC2, C::Pactor, menu, ""},
+        {"TNC2 NAVTEX", M::TNC2, C::Navtex, menu, ""},
+        {"KPC-3 Baudot: Kantronics, no HF", M::KPC3, C::Baudot, menu, ""},
+        {"KPC-3 packet", M::KPC3, C::PacketHf, menu, ""},
+        {"PK-232 Baudot", M::PK232, C::Baudot, menu, ""},
+        {"PK-232 Pactor", M::PK232, C::Pactor, menu, ""},
+        {"PK-88 AMTOR", M::PK88, C::AmtorStandby, menu, ""},
+        {"PK-900 NAVTEX", M::PK900, C::Navtex, menu, ""},
+        {"soundcard PSK", M::Soundcard, C::Psk, menu, ""},
+        {"soundcard Baudot", M::Soundcard, C::Baudot, menu, ""},
+    });
+}
+
 TEST(TncCommandSets, TransmitWaitsAfterXExceptInCw)
 {
     TncCommandSet set;

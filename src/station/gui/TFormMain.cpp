@@ -22,6 +22,7 @@
 #include "platform/Prompter.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
+#include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
 
 #include <QActionGroup>
@@ -621,39 +622,18 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
 
 void TFormMain::modesMenuOpening()
 {
-    const bool soundcard = station_.tncModel == TncModel::Soundcard;
-    modeActions_.value(QStringLiteral("PSK"))->setEnabled(soundcard);
+    modeActions_.value(QStringLiteral("PSK"))->setEnabled(modeMenuAvailability(station_.tncModel).pskEnabled);
     for (int i = 0; i < 3; ++i) {
         const QString caption = station_.settings.modeMenu[i].trimmed();
         externalModes_[i]->setText(caption);
         externalModes_[i]->setVisible(!caption.isEmpty());
     }
-    const CommMode m = station_.commMode;
-    const QByteArray ctrlC(1, 3);
-    if (station_.tncModel == TncModel::KAM && !IsPacketMode(m) && m != CommMode::Psk) {
-        core_->transmitter().SendLine(ctrlC + "X");
-    } else if (station_.tncModel == TncModel::MFJ1278) {
-        if (m == CommMode::AmtorMonitor || m == CommMode::AmtorStandby) {
-            core_->transmitter().SendLine(ctrlC);
-        } else if (m == CommMode::Pactor) {
-            core_->transmitter().SendLine(ctrlC);
-            core_->transmitter().SendLine("EXIT");
-        } else if (m == CommMode::Navtex) {
-            core_->transmitter().SendLine("NAVTEX OFF");
-            core_->transmitter().SendLine(ctrlC);
-        }
-    }
+    core_->tnc().run(core_->tnc().commands().modesMenuOpened(core_->tnc().context()));
 }
 
 void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
 {
     const bool wasSoundcard = station_.tncModel == TncModel::Soundcard;
-    for (QAction* a : modeActions_)
-        a->setEnabled(true);
-    modeActions_.value(QStringLiteral("GTOR"))->setVisible(false);
-    modeActions_.value(QStringLiteral("Signal"))->setVisible(true);
-    toolActions_.value(QStringLiteral("Disc"))->setVisible(true);
-    pages_->mconnected()->setVisible(true);
     (void)wasSoundcard; // the PSK engine is shut down here once it exists
 
     core_->tnc().SetTncModel(chosen, kamXl);
@@ -662,34 +642,19 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
         QAction* a = modelActions_.value(QString::fromLatin1(item.caption));
         a->setChecked(item.model == m && (m != TncModel::KAM || item.kamXl == station_.settings.kamXl));
     }
-    const char* const hfItems[] = {"Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
-                                   "Pactor Standby", "Pactor Monitor", "Navtex", "Signal"};
-    switch (m) {
-    case TncModel::KAM:
-        modeActions_.value(QStringLiteral("GTOR"))->setVisible(true);
-        modeActions_.value(QStringLiteral("Signal"))->setVisible(false);
-        break;
-    case TncModel::MFJ1278:
-        toolActions_.value(QStringLiteral("Disc"))->setVisible(false);
+    const ModeMenuAvailability offered = modeMenuAvailability(m);
+    for (QAction* a : modeActions_)
+        a->setEnabled(true);
+    for (const char* caption : offered.disabledModes)
+        modeActions_.value(QString::fromLatin1(caption))->setEnabled(false);
+    modeActions_.value(QStringLiteral("GTOR"))->setVisible(offered.gtorVisible);
+    modeActions_.value(QStringLiteral("Signal"))->setVisible(offered.signalVisible);
+    toolActions_.value(QStringLiteral("Disc"))->setVisible(offered.discVisible);
+    if (offered.hidesAutoCq)
         toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
-        break;
-    case TncModel::TNC2:
-    case TncModel::KPC3:
-        for (const char* c : hfItems)
-            modeActions_.value(QString::fromLatin1(c))->setEnabled(false);
-        break;
-    case TncModel::Soundcard:
-        for (const char* c : hfItems)
-            modeActions_.value(QString::fromLatin1(c))->setEnabled(false);
-        modeActions_.value(QStringLiteral("Packet HF"))->setEnabled(false);
-        modeActions_.value(QStringLiteral("Packet VHF"))->setEnabled(false);
-        pages_->mconnected()->hide();
-        toolActions_.value(QStringLiteral("Disc"))->setVisible(false);
+    pages_->mconnected()->setVisible(offered.connectedControlVisible);
+    if (offered.closesTncPort)
         core_->closeTncPort();
-        break;
-    default:
-        break;
-    }
     pages_->modelChanged();
 }
 

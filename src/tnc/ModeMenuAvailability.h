@@ -1,0 +1,22 @@
+#pragma once
+#include "core/TncModel.h"
+
+#include <vector>
+
+// What the main window offers of the Modes menu and the mode controls for
+// a model. Items go by their captions in modeMenuItems().
+struct ModeMenuAvailability {
+    // Disabled when the model is chosen; every other item is enabled.
+    std::vector<const char*> disabledModes;
+    bool gtorVisible = false;
+    bool signalVisible = true;
+    bool discVisible = true;              // the "Disc" tool button
+    bool connectedControlVisible = true;  // the packet page's connected-mode control
+    // Hides "Auto CQ"; nothing shows it again when another model is chosen.
+    bool hidesAutoCq = false;
+    bool closesTncPort = false;
+    // Applied when the Modes menu opens, not when the model is chosen.
+    bool pskEnabled = false;
+};
+
+ModeMenuAvailability modeMenuAvailability(TncModel model);
