@@ -2,9 +2,11 @@
 // line. Target: at most 10 microseconds a line.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/MemoryReceiveView.h"
+#include "support/NullTransmitView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

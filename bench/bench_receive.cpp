@@ -4,9 +4,10 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "core/gui/ReceiveWindow.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/NullTransmitView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

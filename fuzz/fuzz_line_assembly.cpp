@@ -2,8 +2,9 @@
 // never a line over 255 characters to the dispatcher, the window bounded.
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/MemoryReceiveView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,9 +3,11 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "media/EventSounds.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/MemoryReceiveView.h"
+#include "support/NullTransmitView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

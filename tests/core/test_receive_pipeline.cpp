@@ -1,7 +1,8 @@
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/MemoryReceiveView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

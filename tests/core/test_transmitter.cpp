@@ -1,9 +1,9 @@
 #include "core/ResponseWatch.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

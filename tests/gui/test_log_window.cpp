@@ -4,9 +4,9 @@
 #include "log/gui/LogGridModel.h"
 #include "log/gui/TFormLog.h"
 #include "media/EventSounds.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QAction>
 #include <QBrush>

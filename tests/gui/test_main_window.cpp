@@ -4,9 +4,9 @@
 #include "core/gui/ReceiveWindow.h"
 #include "station/gui/TFormMain.h"
 #include "core/gui/TransmitWindow.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,11 +3,11 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"
-#include "support/TestSupport.h"
 #include "tncsim/PtyEndpoint.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QLabel>

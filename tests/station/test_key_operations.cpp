@@ -1,9 +1,10 @@
 // The transmit keys and macro lines, as bytes on the TNC port.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/MemoryReceiveView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "station/Lifecycle.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

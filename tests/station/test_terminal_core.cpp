@@ -2,11 +2,12 @@
 // the master side, the station opens the slave as its serial port.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"
-#include "support/TestSupport.h"
 #include "tncsim/PtyEndpoint.h"
+#include "support/MemoryReceiveView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

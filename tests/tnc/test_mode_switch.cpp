@@ -1,8 +1,10 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/MemoryReceiveView.h"
+#include "support/NullTransmitView.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
