@@ -1,16 +1,12 @@
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
 #include "support/MemoryReceiveView.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TestClock.h"
+#include "support/StationFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+struct Fixture : StationFixture {
     MemoryReceiveView view;
     ReceivePipeline pipeline{station, view};
     QList<QByteArray> dispatched;
