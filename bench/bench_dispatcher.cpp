@@ -2,9 +2,7 @@
 // line. Target: at most 10 microseconds a line.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -19,18 +17,15 @@ QByteArray pad80(QByteArray l)
 
 void run(benchmark::State& state, CommMode mode, unsigned link)
 {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station(clock, prompter, QString());
+    TerminalFixture<> f;
+    Station& station = f.station;
     station.commMode = mode;
     station.tncModel = TncModel::PK232;
     station.settings.aprsActive = true;
     station.settings.dxCheck = true;
-    FakeTncLink l;
-    l.carrier = true;
-    MemoryReceiveView rx;
-    NullTransmitView tx;
-    TerminalCore core(station, l, rx, tx);
+    f.link.carrier = true;
+    MemoryReceiveView& rx = f.rx;
+    TerminalCore& core = f.build();
     core.watchedCalls().setAlertCall("W1AW", 16);
     const QByteArray lines[] = {pad80("K1ABC*>APRS,WIDE1-1 <UI>: "), pad80("plain monitored text here "),
                                 pad80("CQ CQ DE N0XYZ N0XYZ pse k "), pad80("DX de K1TTT:     14025.0  VP8DXU  ")};

@@ -4,9 +4,7 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "core/gui/ReceiveWindow.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -27,15 +25,12 @@ QByteArray line80(int i)
 void BM_ReceiveWindow(benchmark::State& state)
 {
     const int fill = static_cast<int>(state.range(0));
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station(clock, prompter, QString());
-    FakeTncLink link{false};
-    ReceiveWindow window;
+    TerminalFixture<FakeTncLink, NullTransmitView, ReceiveWindow> f;
+    f.link.open_ = false;
+    ReceiveWindow& window = f.rx;
     window.resize(800, 600);
     window.show();
-    NullTransmitView tx;
-    TerminalCore core(station, link, window, tx);
+    TerminalCore& core = f.build();
 
     QByteArray block;
     for (int i = 0; i < 8; ++i)

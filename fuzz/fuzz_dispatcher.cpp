@@ -3,9 +3,7 @@
 #include "core/Callsigns.h"
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,20 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 4)
         return 0;
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station(clock, prompter, QStringLiteral("/nonexistent"));
+    TerminalFixture<> f;
+    Station& station = f.station;
+    station.stationDir = QStringLiteral("/nonexistent");
     station.commMode = static_cast<CommMode>(data[0] % 16);
     station.tncModel = static_cast<TncModel>(data[1] % 8);
     station.linkState = kStates[data[2] % (sizeof kStates / sizeof kStates[0])];
-    station.settings.terminalCrLfDelay = 0;
     station.settings.alertCall = "W1AW";
     station.settings.packetClusterPrompt = (data[3] & 1) ? QByteArray(">") : QByteArray();
     station.clusterZappState = (data[3] & 2) ? 35 : 0;
-    FakeTncLink link;
-    MemoryReceiveView rx;
-    NullTransmitView tx;
-    TerminalCore core(station, link, rx, tx);
+    TerminalCore& core = f.build();
     core.tnc().setWaiter([](int) {});
     core.watchedCalls().setAlertCall("W1AW", 16);
     const QByteArray text(reinterpret_cast<const char*>(data + 4), static_cast<qsizetype>(size - 4));

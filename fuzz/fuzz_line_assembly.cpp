@@ -2,8 +2,8 @@
 // never a line over 255 characters to the dispatcher, the window bounded.
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/MemoryReceiveView.h"
+#include "support/StationFixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station(clock, prompter, QString());
+    StationFixture f;
+    Station& station = f.station;
     station.commMode = static_cast<CommMode>(data[0] % 16);
     station.settings.maxIncomingLines = 1 + data[1] % 40;
     MemoryReceiveView view;

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 // One source of time for the whole station: UTC wall time and a monotonic tick.
-// Tests install a TestClock to control both.
+// Tests install a clock of their own to control both.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -19,18 +19,4 @@ public:
 
 private:
     QElapsedTimer started_;
-};
-
-class TestClock final : public Clock {
-public:
-    explicit TestClock(QDateTime utc = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC))
-        : utc_(std::move(utc)) {}
-    QDateTime utcNow() const override { return utc_; }
-    qint64 monotonicMs() const override { return ms_; }
-    void setUtc(const QDateTime& utc) { utc_ = utc; }
-    void advanceMs(qint64 ms) { ms_ += ms; utc_ = utc_.addMSecs(ms); }
-
-private:
-    QDateTime utc_;
-    qint64 ms_ = 0;
 };

@@ -1,7 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringList>
-#include <deque>
 #include <optional>
 
 // Every message box, question and input box of the station goes through here,
@@ -20,50 +18,4 @@ public:
     void information(const QString& text) { message(Kind::Information, text); }
     void warning(const QString& text) { message(Kind::Warning, text); }
     void error(const QString& text) { message(Kind::Error, text); }
-};
-
-// Test double: records everything shown and gives scripted answers.
-class ScriptedPrompter final : public Prompter {
-public:
-    struct Shown {
-        Kind kind;
-        QString text;
-    };
-
-    void message(Kind kind, const QString& text) override { shown.push_back({kind, text}); }
-    bool confirm(const QString& text) override
-    {
-        questions.push_back(text);
-        if (confirmAnswers.empty())
-            return false;
-        bool answer = confirmAnswers.front();
-        confirmAnswers.pop_front();
-        return answer;
-    }
-    std::optional<QString> input(const QString& title, const QString& prompt,
-                                 const QString& initial) override
-    {
-        questions.push_back(prompt);
-        if (inputAnswers.empty())
-            return std::nullopt;
-        const bool cancelled = !inputAnswers.front().has_value();
-        const QString text = cancelled ? QString() : *inputAnswers.front();
-        inputAnswers.pop_front();
-        if (cancelled)
-            return std::nullopt;
-        return text;
-    }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto& s : shown)
-            out << s.text;
-        return out;
-    }
-
-    std::vector<Shown> shown;
-    QStringList questions;
-    std::deque<bool> confirmAnswers;
-    std::deque<std::optional<QString>> inputAnswers;
 };

@@ -3,21 +3,12 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "media/EventSounds.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
-    FakeTncLink link;
-    MemoryReceiveView rx;
-    NullTransmitView tx;
-    std::unique_ptr<TerminalCore> core;
+struct Fixture : TerminalFixture<> {
     QList<int> sounds;
 
     explicit Fixture(TncModel model = TncModel::PK232, CommMode mode = CommMode::PacketVhf)
@@ -26,8 +17,7 @@ struct Fixture {
         station.commMode = mode;
         station.settings.myCallsign = "Q8DEM";
         station.settings.comPort = 1;
-        station.settings.terminalCrLfDelay = 0;
-        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        build();
         core->tnc().loadModel();
         core->dispatcher().hooks().playSound = [this](int i) { sounds << i; };
     }

@@ -1,15 +1,12 @@
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/MemoryReceiveView.h"
+#include "support/StationFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+struct Fixture : StationFixture {
     MemoryReceiveView view;
     ReceivePipeline pipeline{station, view};
     QList<QByteArray> dispatched;

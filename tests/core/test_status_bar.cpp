@@ -1,8 +1,8 @@
 #include "core/LinkState.h"
 #include "core/Station.h"
 #include "core/StatusBarTexts.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 

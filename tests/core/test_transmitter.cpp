@@ -1,27 +1,17 @@
 #include "core/ResponseWatch.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/MemoryTransmitView.h"
+#include "support/StationFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class FakeTransmitView final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray& t) override { lines.back() += t; }
-    void newLine() override { lines << QByteArray(); }
-    QList<QByteArray> lines{QByteArray()};
-};
-
-struct Fixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+struct Fixture : StationFixture {
     FakeTncLink link;
     ResponseWatch watch;
-    FakeTransmitView view;
+    MemoryTransmitView view;
     Transmitter tx{station, link, watch, view};
     QList<int> waits;
     Fixture() { tx.setWaiter([this](int ms) { waits << ms; }); }

@@ -4,9 +4,8 @@
 #include "log/gui/LogGridModel.h"
 #include "log/gui/TFormLog.h"
 #include "media/EventSounds.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/StationFixture.h"
 
 #include <QAction>
 #include <QBrush>
@@ -23,17 +22,15 @@
 namespace {
 
 // A started station (its logs created and the HF log open) with three QSOs.
-struct Fixture {
-    QTemporaryDir dir;
-    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC)};
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, dir.path()};
+struct Fixture : TemporaryStationDir, StationFixture {
     FakeTncLink link{false};
     std::unique_ptr<TFormMain> form;
     QList<int> sounds;
 
     Fixture()
     {
+        station.stationDir = dir.path();
+        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
         form = std::make_unique<TFormMain>(station, link, TFormMain::Services{});
         for (int i = 0; i < 4; ++i)
             form->lifecycle().tick();

@@ -4,9 +4,8 @@
 #include "core/gui/ReceiveWindow.h"
 #include "station/gui/TFormMain.h"
 #include "core/gui/TransmitWindow.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "support/FakeTncLink.h"
+#include "support/StationFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,16 +21,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC)};
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, dir.path()};
+struct Fixture : TemporaryStationDir, StationFixture {
     FakeTncLink link{false};
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
     Fixture()
     {
+        station.stationDir = dir.path();
+        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
         TFormMain::Services s;
         s.terminate = [this] { terminated = true; };
         form = std::make_unique<TFormMain>(station, link, s);

@@ -3,11 +3,10 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"
-#include "support/TestSupport.h"
 #include "tncsim/PtyEndpoint.h"
+#include "support/StationFixture.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,11 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct PtyStation {
-    QTemporaryDir dir;
-    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC)};
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, dir.path()};
+struct PtyStation : TemporaryStationDir, StationFixture {
     PtyEndpoint tnc;
     SerialTncLink link;
     bool terminated = false;
@@ -27,6 +22,8 @@ struct PtyStation {
 
     PtyStation(const char* model, int startUpMode, int shutDownState)
     {
+        station.stationDir = dir.path();
+        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC));
         EXPECT_TRUE(tnc.open());
         Settings& s = station.settings;
         s.myCallsign = "Q8DEM";

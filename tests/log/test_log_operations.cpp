@@ -1,7 +1,7 @@
 #include "log/LogOperations.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "../platform/tables/TableTestTools.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "../platform/tables/TableTestTools.h"
 #include "log/LogTable.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestClock.h"
 
 #include <QDir>
 #include <QFileInfo>

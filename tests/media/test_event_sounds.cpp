@@ -1,6 +1,6 @@
 #include "media/EventSounds.h"
 #include "media/MediaSoundPlayer.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // machine may have no audio device at all: playing must still end cleanly.
 #include "media/EventSounds.h"
 #include "media/MediaSoundPlayer.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

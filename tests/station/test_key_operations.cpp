@@ -1,37 +1,25 @@
 // The transmit keys and macro lines, as bytes on the TNC port.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/MemoryTransmitView.h"
+#include "support/TerminalFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class EchoView final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray& t) override { lines.back() += t; }
-    void newLine() override { lines << QByteArray(); }
-    QList<QByteArray> lines{QByteArray()};
-};
-
-struct Fixture {
-    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC)};
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
-    FakeTncLink link;
-    MemoryReceiveView rx;
-    EchoView tx;
-    std::unique_ptr<TerminalCore> core;
+struct Fixture : TerminalFixture<FakeTncLink, MemoryTransmitView> {
     QList<int> waits;
 
     explicit Fixture(TncModel model = TncModel::PK232, CommMode mode = CommMode::PacketVhf)
     {
+        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC));
+        // The waits after each line are among what these tests record.
+        station.settings.terminalCrLfDelay = Settings().terminalCrLfDelay;
         station.settings.comPort = 1;
         station.settings.myCallsign = "Q8DEM";
         station.tncModel = model;
         station.commMode = mode;
-        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        build();
         core->transmitter().setWaiter([this](int ms) { waits << ms; });
         core->tnc().setWaiter([this](int ms) { waits << ms; });
         core->tnc().loadModel();

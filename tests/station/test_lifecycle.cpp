@@ -1,15 +1,13 @@
 #include "station/Lifecycle.h"
 #include "core/Station.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StationFixture.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+struct Fixture : StationFixture {
     QStringList calls;
     bool portOpen = false;
     bool terminated = false;

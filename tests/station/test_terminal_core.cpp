@@ -2,33 +2,29 @@
 // the master side, the station opens the slave as its serial port.
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
 #include "platform/SerialTncLink.h"
-#include "support/TestSupport.h"
 #include "tncsim/PtyEndpoint.h"
+#include "support/TerminalFixture.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-class NullTransmitView final : public TransmitView {
+class EchoView final : public TransmitView {
 public:
     void appendToLastLine(const QByteArray& t) override { echoed += t; }
     void newLine() override { echoed += '\n'; }
     QByteArray echoed;
 };
 
-struct PtyFixture {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+// The TNC's end is a base of its own so that it outlives the station's port.
+struct PtyTnc {
     PtyEndpoint tnc;
-    SerialTncLink link;
-    MemoryReceiveView view;
-    NullTransmitView txView;
-    std::unique_ptr<TerminalCore> core;
+};
+
+struct PtyFixture : PtyTnc, TerminalFixture<SerialTncLink, EchoView> {
     QList<QByteArray> dispatched;
 
     PtyFixture()
@@ -36,8 +32,7 @@ struct PtyFixture {
         EXPECT_TRUE(tnc.open()) << tnc.errorString().toStdString();
         station.settings.comPort = 1;
         station.settings.serialDevices[1] = tnc.slavePath();
-        station.settings.terminalCrLfDelay = 0;
-        core = std::make_unique<TerminalCore>(station, link, view, txView);
+        build();
         core->receive().setLineHandler([this](const QByteArray& l) { dispatched << l; });
         core->OpenTncPort();
     }
@@ -66,7 +61,7 @@ TEST(TerminalCorePty, ReceivedBlocksBecomeLinesOnceEachWhateverTheSplit)
     EXPECT_TRUE(f.prompter.shown.empty());
     f.tncSends("AB");
     EXPECT_TRUE(f.dispatched.isEmpty());
-    EXPECT_EQ(f.view.lines.back().text, "AB") << "shown growing before its line end";
+    EXPECT_EQ(f.rx.lines.back().text, "AB") << "shown growing before its line end";
     f.tncSends("C\r");
     f.tncSends("one\r\ntwo\n\rthree\nfour\r");
     f.tncSends(QByteArray("\xC1\0\a\r", 4));
@@ -134,21 +129,16 @@ TEST(TerminalCorePty, AVanishedPortClosesOnceWithOneWarningAndDoesNotSpin)
 
 TEST(TerminalCorePty, AMissingDeviceGivesTheOpeningWarningAndRunsOffLine)
 {
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station(clock, prompter, QString());
-    station.settings.comPort = 3;
-    station.settings.serialDevices[3] = QStringLiteral("/dev/halvix-no-such-port");
-    station.settings.tncName = "KAM";
-    SerialTncLink link;
-    MemoryReceiveView view;
-    NullTransmitView tx;
-    TerminalCore core(station, link, view, tx);
+    TerminalFixture<SerialTncLink, EchoView> f;
+    f.station.settings.comPort = 3;
+    f.station.settings.serialDevices[3] = QStringLiteral("/dev/halvix-no-such-port");
+    f.station.settings.tncName = "KAM";
+    TerminalCore& core = f.build();
     core.OpenTncPort();
     EXPECT_FALSE(core.portOpen());
-    EXPECT_EQ(prompter.texts(), QStringList{"Warning, Error opening Serial Port to KAM"});
+    EXPECT_EQ(f.prompter.texts(), QStringList{"Warning, Error opening Serial Port to KAM"});
     core.transmitter().SendLine("nothing");
-    EXPECT_EQ(tx.echoed, "nothing\n");
+    EXPECT_EQ(f.tx.echoed, "nothing\n");
 }
 
 TEST(TerminalCorePty, TheCrDelayHoldsBackTheNextLineNotTheEventLoop)

@@ -26,12 +26,3 @@ public:
     QByteArray written;
     std::optional<bool> carrier; // none: the port cannot tell
 };
-
-#include "core/Transmitter.h"
-
-// A transmit window that shows nothing.
-class NullTransmitView final : public TransmitView {
-public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
-};

@@ -1,30 +1,20 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    TestClock clock{QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC)};
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, dir.path()};
-    FakeTncLink link;
-    MemoryReceiveView rx;
-    NullTransmitView tx;
-    std::unique_ptr<TerminalCore> core;
-
+struct Fixture : TemporaryStationDir, TerminalFixture<> {
     explicit Fixture(const char* tnc = "PK232")
     {
+        station.stationDir = dir.path();
+        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(8, 5), Qt::UTC));
         station.settings.comPort = 1;
         station.settings.tncName = tnc;
-        station.settings.terminalCrLfDelay = 0;
-        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        build();
         core->tnc().setWaiter([](int) {});
         core->tnc().SetTncModel();
     }

@@ -1,29 +1,19 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
-#include "platform/Clock.h"
-#include "platform/Prompter.h"
-#include "support/FakeTncLink.h"
+#include "support/TerminalFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    TestClock clock;
-    ScriptedPrompter prompter;
-    Station station{clock, prompter, dir.path()};
-    FakeTncLink link;
-    MemoryReceiveView rx;
-    NullTransmitView tx;
-    std::unique_ptr<TerminalCore> core;
+struct Fixture : TemporaryStationDir, TerminalFixture<> {
     Fixture()
     {
+        station.stationDir = dir.path();
         station.tncModel = TncModel::KAM;
         station.settings.myCallsign = "Q8DEM";
-        station.settings.terminalCrLfDelay = 0;
-        core = std::make_unique<TerminalCore>(station, link, rx, tx);
+        build();
         core->tnc().loadModel();
     }
     void directory(const QByteArray& content)
