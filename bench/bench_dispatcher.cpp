@@ -27,8 +27,8 @@ void run(benchmark::State& state, CommMode mode, unsigned link)
     MemoryReceiveView& rx = f.rx;
     TerminalCore& core = f.build();
     core.watchedCalls().setAlertCall("W1AW", 16);
-    const QByteArray lines[] = {pad80("K1ABC*>APRS,WIDE1-1 <UI>: "), pad80("plain monitored text here "),
-                                pad80("CQ CQ DE N0XYZ N0XYZ pse k "), pad80("DX de K1TTT:     14025.0  VP8DXU  ")};
+    const QByteArray lines[] = { pad80("K1ABC*>APRS,WIDE1-1 <UI>: "), pad80("plain monitored text here "),
+        pad80("CQ CQ DE N0XYZ N0XYZ pse k "), pad80("DX de K1TTT:     14025.0  VP8DXU  ") };
     // Keep the window from growing without bound, as the receive window does.
     rx.newLine();
     rx.newLine();
@@ -42,9 +42,18 @@ void run(benchmark::State& state, CommMode mode, unsigned link)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-void BM_DispatchPacketMonitoring(benchmark::State& s) { run(s, CommMode::PacketVhf, 0); }
-void BM_DispatchPacketConnecting(benchmark::State& s) { run(s, CommMode::PacketVhf, 2); }
-void BM_DispatchBaudotSmartMonitoring(benchmark::State& s) { run(s, CommMode::Baudot, 0); }
+void BM_DispatchPacketMonitoring(benchmark::State& s)
+{
+    run(s, CommMode::PacketVhf, 0);
+}
+void BM_DispatchPacketConnecting(benchmark::State& s)
+{
+    run(s, CommMode::PacketVhf, 2);
+}
+void BM_DispatchBaudotSmartMonitoring(benchmark::State& s)
+{
+    run(s, CommMode::Baudot, 0);
+}
 BENCHMARK(BM_DispatchPacketMonitoring);
 BENCHMARK(BM_DispatchPacketConnecting);
 BENCHMARK(BM_DispatchBaudotSmartMonitoring);

@@ -2,8 +2,8 @@
 // (offscreen). Target: 20,000 lines of 80 characters a second, with a cost
 // per line that does not grow with the lines already in the window.
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 #include "core/gui/ReceiveWindow.h"
+#include "station/TerminalCore.h"
 #include "support/TerminalFixture.h"
 
 #include <QApplication>
@@ -58,14 +58,16 @@ void BM_ReceiveWindow(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+    state.counters["lines_per_s"]
+        = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReceiveWindow)->Arg(10)->Arg(990)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace {
-const unsigned kStates[] = {0, 1, 2, 3, 5, 7, 9, 10, 11, 12, 13, 20, 22, 25, 28, 31, 33, 34, 35};
+const unsigned kStates[] = { 0, 1, 2, 3, 5, 7, 9, 10, 11, 12, 13, 20, 22, 25, 28, 31, 33, 34, 35 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

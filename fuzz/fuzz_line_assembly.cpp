@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t len = 1 + data[pos] % 64;
         ++pos;
         const std::size_t take = std::min(len, size - pos);
-        pipeline.appendReceived(QByteArray(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(take)));
+        pipeline.appendReceived(
+            QByteArray(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(take)));
         pos += take;
         if (static_cast<int>(view.lines.size()) != pipeline.lineCount())
             std::abort();

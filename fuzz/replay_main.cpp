@@ -22,8 +22,8 @@ int main(int argc, char** argv)
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QByteArray data = f.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                               static_cast<std::size_t>(data.size()));
+        LLVMFuzzerTestOneInput(
+            reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
         ++count;
     }
     std::printf("replayed %d inputs\n", count);

@@ -1,6 +1,6 @@
 // halvix-log: the log table work of the station for scripts and measuring.
-#include "log/LogTable.h"
 #include "core/UtcTexts.h"
+#include "log/LogTable.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -12,34 +12,33 @@
 
 namespace {
 
-const char* const kHelp =
-    "Usage: halvix-log COMMAND FILE [options]\n"
-    "\n"
-    "Works on a Halvix log table (a dBase .dbf file) without the station.\n"
-    "\n"
-    "Commands:\n"
-    "  create FILE            create an empty log table; refuses an existing file\n"
-    "  add FILE --call C --band B [--date yyyy/mm/dd] [--time hhmm] [--mode M]\n"
-    "           [--rx R] [--tx T] [--power P] [--comments X]\n"
-    "           [--qsl-sent S] [--qsl-rcvd R] [--sync]\n"
-    "                         log one contact; date and time default to UTC now;\n"
-    "                         the call is upper-cased and every value is cut to\n"
-    "                         its field width; --sync writes it to the disk\n"
-    "                         before returning (as \"Write Log to disk\")\n"
-    "  find FILE CALL [--band B]\n"
-    "                         print the rows of CALL (on band B when given);\n"
-    "                         exit 0 when worked, 1 when not\n"
-    "  list FILE [--order date|call]\n"
-    "                         print every row, fields separated by tabs, in date\n"
-    "                         order (the default) or call order\n"
-    "  check FILE             read the whole table; exit 0 when it seems fine,\n"
-    "                         1 when it contains errors\n"
-    "  pack FILE              remove deleted rows (needs the table to itself)\n"
-    "  clear FILE             remove every row (needs the table to itself)\n"
-    "  help                   this text\n"
-    "\n"
-    "Fields: DATE TIME BAND CALL RX TX MODE POWER S R COMMENTS.\n"
-    "Exit codes: 0 success, 1 not worked / contains errors, 2 any error.\n";
+const char* const kHelp = "Usage: halvix-log COMMAND FILE [options]\n"
+                          "\n"
+                          "Works on a Halvix log table (a dBase .dbf file) without the station.\n"
+                          "\n"
+                          "Commands:\n"
+                          "  create FILE            create an empty log table; refuses an existing file\n"
+                          "  add FILE --call C --band B [--date yyyy/mm/dd] [--time hhmm] [--mode M]\n"
+                          "           [--rx R] [--tx T] [--power P] [--comments X]\n"
+                          "           [--qsl-sent S] [--qsl-rcvd R] [--sync]\n"
+                          "                         log one contact; date and time default to UTC now;\n"
+                          "                         the call is upper-cased and every value is cut to\n"
+                          "                         its field width; --sync writes it to the disk\n"
+                          "                         before returning (as \"Write Log to disk\")\n"
+                          "  find FILE CALL [--band B]\n"
+                          "                         print the rows of CALL (on band B when given);\n"
+                          "                         exit 0 when worked, 1 when not\n"
+                          "  list FILE [--order date|call]\n"
+                          "                         print every row, fields separated by tabs, in date\n"
+                          "                         order (the default) or call order\n"
+                          "  check FILE             read the whole table; exit 0 when it seems fine,\n"
+                          "                         1 when it contains errors\n"
+                          "  pack FILE              remove deleted rows (needs the table to itself)\n"
+                          "  clear FILE             remove every row (needs the table to itself)\n"
+                          "  help                   this text\n"
+                          "\n"
+                          "Fields: DATE TIME BAND CALL RX TX MODE POWER S R COMMENTS.\n"
+                          "Exit codes: 0 success, 1 not worked / contains errors, 2 any error.\n";
 
 // Messages go to the terminal: information to standard output, warnings and
 // errors to standard error. The command itself is the operator's "yes".
@@ -51,7 +50,10 @@ public:
         std::fprintf(out, "%s\n", text.toLocal8Bit().constData());
     }
     bool confirm(const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 };
 
 int usage(const char* why)
@@ -142,8 +144,8 @@ int main(int argc, char** argv)
 
     if (command == "add") {
         if (positional.size() != 1
-            || !allowOnly({"call", "band", "date", "time", "mode", "rx", "tx", "power", "comments", "qsl-sent",
-                           "qsl-rcvd", "sync"}))
+            || !allowOnly({ "call", "band", "date", "time", "mode", "rx", "tx", "power", "comments",
+                "qsl-sent", "qsl-rcvd", "sync" }))
             return usage("add: unknown argument");
         const QByteArray call = options.value("call").trimmed().toUpper();
         if (call.isEmpty()) {
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
             return 2;
         const QDateTime now = clock.utcNow();
         TQsoRecord& q = book.current;
-        q = TQsoRecord{};
+        q = TQsoRecord {};
         q.date = options.value("date", UtcTexts::date(now));
         q.time = options.value("time", UtcTexts::time(now));
         q.call = call;
@@ -177,7 +179,7 @@ int main(int argc, char** argv)
     }
 
     if (command == "find") {
-        if (positional.size() != 2 || !allowOnly({"band"}))
+        if (positional.size() != 2 || !allowOnly({ "band" }))
             return usage("find takes FILE CALL [--band B]");
         if (!book.openLog(file))
             return 2;
@@ -190,17 +192,18 @@ int main(int argc, char** argv)
             auto& t = book.table();
             t.setTag(logtable::kCallTag);
             if (t.seekExact(call))
-                t.walkWhile([&](const dbf::RecordView& v) { return v.value(logtable::Call).trimmed() == call; },
-                            [&](const dbf::RecordView& v) {
-                                if (!sameBand || v.value(logtable::Band) == band)
-                                    printLine(logtable::rowText(t));
-                            });
+                t.walkWhile(
+                    [&](const dbf::RecordView& v) { return v.value(logtable::Call).trimmed() == call; },
+                    [&](const dbf::RecordView& v) {
+                        if (!sameBand || v.value(logtable::Band) == band)
+                            printLine(logtable::rowText(t));
+                    });
         }
         return worked ? 0 : 1;
     }
 
     if (command == "list") {
-        if (positional.size() != 1 || !allowOnly({"order"}))
+        if (positional.size() != 1 || !allowOnly({ "order" }))
             return usage("list takes FILE [--order date|call]");
         const QByteArray order = options.value("order", "date");
         if (order != "date" && order != "call")

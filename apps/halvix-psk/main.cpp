@@ -16,13 +16,13 @@ int usage()
     std::fputs("usage: halvix-psk encode [--mode MODE] [--lsb] [--freq HZ] TEXT OUT.wav\n"
                "       halvix-psk decode [--mode MODE] [--lsb] [--freq HZ] [--afc HZ] [--squelch N] IN.wav\n"
                "MODE: bpsk31 bpsk63 bpsk125 qpsk31 qpsk63 qpsk125 (default bpsk31)\n",
-               stderr);
+        stderr);
     return 2;
 }
 
 bool parseMode(const QString& s, PskMode& m)
 {
-    static const char* names[] = {"bpsk31", "bpsk63", "bpsk125", "qpsk31", "qpsk63", "qpsk125"};
+    static const char* names[] = { "bpsk31", "bpsk63", "bpsk125", "qpsk31", "qpsk63", "qpsk125" };
     for (int i = 0; i < 6; ++i)
         if (s.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) {
             m.qpsk = i >= 3;

@@ -18,19 +18,18 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("halvix-tncsim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated TNC on a pseudo-terminal. Prints the device path the station opens, "
-        "then runs until killed."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated TNC on a pseudo-terminal. Prints the device path the station opens, "
+                       "then runs until killed."));
     parser.addHelpOption();
-    QCommandLineOption link(QStringLiteral("link"), QStringLiteral("Place a symbolic link to the device at PATH."),
-                            QStringLiteral("PATH"));
+    QCommandLineOption link(QStringLiteral("link"),
+        QStringLiteral("Place a symbolic link to the device at PATH."), QStringLiteral("PATH"));
     QCommandLineOption model(QStringLiteral("model"), QStringLiteral("TNC model name (default PK232)."),
-                             QStringLiteral("NAME"), QStringLiteral("PK232"));
+        QStringLiteral("NAME"), QStringLiteral("PK232"));
     QCommandLineOption scenario(QStringLiteral("scenario"),
-                                QStringLiteral("Scenario file of timed on-air traffic to play."),
-                                QStringLiteral("FILE"));
+        QStringLiteral("Scenario file of timed on-air traffic to play."), QStringLiteral("FILE"));
     QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Play the scenario again when it ends."));
-    parser.addOptions({link, model, scenario, loop});
+    parser.addOptions({ link, model, scenario, loop });
     parser.process(app);
 
     Scenario play;
@@ -43,14 +42,15 @@ int main(int argc, char** argv)
         play = parseScenario(f.readAll());
         if (!play.error.isEmpty()) {
             std::fprintf(stderr, "halvix-tncsim: %s: %s\n", qPrintable(parser.value(scenario)),
-                         qPrintable(play.error));
+                qPrintable(play.error));
             return 2;
         }
     }
 
     PtyEndpoint pty;
     if (!pty.open()) {
-        std::fprintf(stderr, "halvix-tncsim: cannot create a pseudo-terminal: %s\n", qPrintable(pty.errorString()));
+        std::fprintf(
+            stderr, "halvix-tncsim: cannot create a pseudo-terminal: %s\n", qPrintable(pty.errorString()));
         return 1;
     }
     if (parser.isSet(link) && !pty.placeLink(parser.value(link))) {

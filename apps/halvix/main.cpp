@@ -2,12 +2,12 @@
 #include "config/file/ConfigFile.h"
 #include "core/Station.h"
 #include "core/gui/MessageBoxPrompter.h"
-#include "station/gui/TFormMain.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/SerialTncLink.h"
 #include "platform/StationDir.h"
 #include "platform/UnixSignals.h"
+#include "station/gui/TFormMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,9 +30,9 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Halvix station program for the keyboard modes."));
     parser.addHelpOption();
     QCommandLineOption stationDirOption(QStringLiteral("station-dir"),
-                                        QStringLiteral("Station directory (default $HALVIX_HOME, "
-                                                       "else $XDG_DATA_HOME/halvix)."),
-                                        QStringLiteral("DIR"));
+        QStringLiteral("Station directory (default $HALVIX_HOME, "
+                       "else $XDG_DATA_HOME/halvix)."),
+        QStringLiteral("DIR"));
     parser.addOption(stationDirOption);
     parser.process(app);
 
@@ -79,8 +79,8 @@ int main(int argc, char** argv)
     prompter.setParent(&main);
 
     UnixSignals unixSignals;
-    QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &main,
-                     [&main](int) { main.lifecycle().shutDown(); });
+    QObject::connect(
+        &unixSignals, &UnixSignals::terminateRequested, &main, [&main](int) { main.lifecycle().shutDown(); });
 
     main.show();
     return app.exec();

@@ -33,10 +33,9 @@ namespace {
 bool gInterferer = true, gClock = true, gOffset = true;
 int gAfc = 50, gSquelch = 15, gChars = 120;
 
-const char* const kWords[] = {"the",  "cq",    "de",    "rig",   "ant",   "name",  "qth",   "report",
-                              "599",  "73",    "tnx",   "fer",   "qso",   "weather", "sunny", "here",
-                              "power", "watts", "dipole", "band",  "good",  "signal", "psk",  "hello",
-                              "op",   "is",    "and",   "your",  "my",    "k",     "pse",   "btu"};
+const char* const kWords[] = { "the", "cq", "de", "rig", "ant", "name", "qth", "report", "599", "73", "tnx",
+    "fer", "qso", "weather", "sunny", "here", "power", "watts", "dipole", "band", "good", "signal", "psk",
+    "hello", "op", "is", "and", "your", "my", "k", "pse", "btu" };
 
 QByteArray randomText(std::mt19937& rng, int chars)
 {
@@ -58,7 +57,7 @@ int editDistance(const QByteArray& a, const QByteArray& b)
         cur[0] = i;
         for (int j = 1; j <= b.size(); ++j) {
             const int sub = prev[size_t(j - 1)] + (a[i - 1] != b[j - 1]);
-            cur[size_t(j)] = std::min({sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1});
+            cur[size_t(j)] = std::min({ sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1 });
         }
         std::swap(prev, cur);
     }
@@ -73,8 +72,7 @@ double power(const std::vector<float>& x, size_t from, size_t to)
     return s / double(std::max<size_t>(1, to - from));
 }
 
-struct Trial
-{
+struct Trial {
     int errors = 0;
     int chars = 0;
     double audioSeconds = 0.0;
@@ -93,7 +91,7 @@ Trial runTrial(PskMode mode, double snrDb, uint32_t seed, int chars)
     const double ps = power(sig, pad, sig.size() - pad);
 
     // The second PSK31 station, 100 Hz above, as strong, on the air throughout.
-    std::vector<float> other = encodeText(randomText(rng, chars * 2), PskMode{}, carrier + 100.0, 0.3, 0.0);
+    std::vector<float> other = encodeText(randomText(rng, chars * 2), PskMode {}, carrier + 100.0, 0.3, 0.0);
     // The receiving sound card runs 100 ppm fast.
     std::vector<float> rx(sig.size());
     const double sigma = std::sqrt(ps / (std::pow(10.0, snrDb / 10.0) * 2500.0 / 4000.0));
@@ -139,16 +137,17 @@ int main(int argc, char** argv)
     uint32_t seed = 1;
     double from = -13.0, to = -6.0;
     double noiseSeconds = 3600.0;
-    QStringList modes{QStringLiteral("bpsk31"), QStringLiteral("qpsk31")};
+    QStringList modes { QStringLiteral("bpsk31"), QStringLiteral("qpsk31") };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::printf("usage: bench_psk_channel [--trials N] [--seed S] [--snr-from DB] [--snr-to DB]\n"
-                        "         [--noise-seconds S] [--modes bpsk31,qpsk31,...] [--chars N] [--afc HZ]\n"
-                        "         [--squelch N] [--no-offset] [--no-clock] [--no-interferer] [--only TRIAL]\n"
-                        "defaults: 20 trials, seed 1, -13 to -6 dB in 0.5 dB steps, 3600 s of noise,\n"
-                        "bpsk31,qpsk31, 120 characters, AFC 50 Hz, squelch 15 (where the PSK window starts).\n"
-                        "PSK_BENCH_SHOW=1 prints each trial's text and what was decoded.\n");
+            std::printf(
+                "usage: bench_psk_channel [--trials N] [--seed S] [--snr-from DB] [--snr-to DB]\n"
+                "         [--noise-seconds S] [--modes bpsk31,qpsk31,...] [--chars N] [--afc HZ]\n"
+                "         [--squelch N] [--no-offset] [--no-clock] [--no-interferer] [--only TRIAL]\n"
+                "defaults: 20 trials, seed 1, -13 to -6 dB in 0.5 dB steps, 3600 s of noise,\n"
+                "bpsk31,qpsk31, 120 characters, AFC 50 Hz, squelch 15 (where the PSK window starts).\n"
+                "PSK_BENCH_SHOW=1 prints each trial's text and what was decoded.\n");
             return 0;
         }
         if (a == "--no-interferer" || a == "--no-clock" || a == "--no-offset") {
@@ -181,9 +180,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("Channel: AWGN%s%s%s\n", gOffset ? ", offset +-20 Hz" : "", gClock ? ", clock +100 ppm" : "",
-                gInterferer ? ", PSK31 interferer +100 Hz" : "");
-    std::printf("%d trials of %d characters per point, seed %u, AFC %d Hz, squelch %d\n\n", trials, gChars, seed,
-                gAfc, gSquelch);
+        gInterferer ? ", PSK31 interferer +100 Hz" : "");
+    std::printf("%d trials of %d characters per point, seed %u, AFC %d Hz, squelch %d\n\n", trials, gChars,
+        seed, gAfc, gSquelch);
     std::printf("%8s", "SNR dB");
     for (const QString& m : modes)
         std::printf(" %10s", m.toLatin1().constData());
@@ -199,7 +198,8 @@ int main(int argc, char** argv)
             for (int t = 0; t < trials; ++t) {
                 if (only >= 0 && t != only)
                     continue;
-                const Trial r = runTrial(mode, snr, seed * 1000003u + uint32_t(t) * 7919u + uint32_t(snr * 10 + 500), gChars);
+                const Trial r = runTrial(
+                    mode, snr, seed * 1000003u + uint32_t(t) * 7919u + uint32_t(snr * 10 + 500), gChars);
                 errors += r.errors;
                 chars += r.chars;
                 audio += r.audioSeconds;
@@ -210,8 +210,8 @@ int main(int argc, char** argv)
         std::printf(" %11.3f%%\n", 100.0 * dbpskCer(snr, 31.25));
         std::fflush(stdout);
     }
-    std::printf("\nDecoding speed: %.0f x real time (%.1f s of audio in %.2f s, one thread)\n", audio / busy, audio,
-                busy);
+    std::printf("\nDecoding speed: %.0f x real time (%.1f s of audio in %.2f s, one thread)\n", audio / busy,
+        audio, busy);
 
     // Pure noise with the squelch at 15.
     for (const QString& m : modes) {
@@ -236,8 +236,9 @@ int main(int argc, char** argv)
             maxQuality = std::max(maxQuality, d.quality());
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%s: %ld characters printed from %.0f s of noise (squelch 15, highest quality seen %d), %.0f x real time\n",
-                    m.toLatin1().constData(), printed, noiseSeconds, maxQuality, noiseSeconds / secs);
+        std::printf("%s: %ld characters printed from %.0f s of noise (squelch 15, highest quality seen %d), "
+                    "%.0f x real time\n",
+            m.toLatin1().constData(), printed, noiseSeconds, maxQuality, noiseSeconds / secs);
     }
     return 0;
 }

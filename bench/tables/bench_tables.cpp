@@ -19,9 +19,12 @@ constexpr int kContacts = 100000;
 
 class QuietPrompter final : public Prompter {
 public:
-    void message(Kind, const QString&) override {}
+    void message(Kind, const QString&) override { }
     bool confirm(const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 };
 
 QTemporaryDir* benchDir;
@@ -30,7 +33,8 @@ QList<QByteArray> calls;
 
 QByteArray randomCall(QRandomGenerator& rng)
 {
-    static const char* const prefixes[] = {"K", "W", "N", "DL", "G", "F", "JA", "VK", "PY", "UA", "EA", "I", "ZL", "VE"};
+    static const char* const prefixes[]
+        = { "K", "W", "N", "DL", "G", "F", "JA", "VK", "PY", "UA", "EA", "I", "ZL", "VE" };
     QByteArray c = prefixes[rng.bounded(14)];
     c += char('0' + rng.bounded(10));
     for (int i = 0, n = 1 + int(rng.bounded(3)); i < n; ++i)
@@ -73,7 +77,7 @@ void generateLog()
 struct Book {
     QuietPrompter prompter;
     SystemClock clock;
-    LogBook book{prompter, clock, QString()};
+    LogBook book { prompter, clock, QString() };
 };
 
 void BM_OpenWithBothTags(benchmark::State& state)
@@ -147,7 +151,8 @@ double bestOf(int runs, const std::function<void()>& work)
 void comparePerl()
 {
     QProcess probe;
-    probe.start(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1")});
+    probe.start(
+        QStringLiteral("perl"), { QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1") });
     if (!probe.waitForFinished(10000) || probe.exitCode() != 0) {
         std::printf("Perl XBase not installed: no comparison\n");
         return;
@@ -159,23 +164,25 @@ void comparePerl()
         for (bool ok = t.first(); ok; ok = t.next())
             benchmark::DoNotOptimize(t.value(logtable::Call));
     });
-    const QString script = QStringLiteral("my $t=new XBase($ARGV[0]) or die; my $n=0;"
-                                          "for my $i (0..$t->last_record){my @r=$t->get_record($i); $n++;} print $n;");
+    const QString script
+        = QStringLiteral("my $t=new XBase($ARGV[0]) or die; my $n=0;"
+                         "for my $i (0..$t->last_record){my @r=$t->get_record($i); $n++;} print $n;");
     const double perlStart = bestOf(3, [] {
         QProcess p;
-        p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1")});
+        p.start(
+            QStringLiteral("perl"), { QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1") });
         p.waitForFinished(60000);
     });
     QByteArray perlOut;
     const double perl = bestOf(3, [&] {
         QProcess p;
-        p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e"), script, logPath});
+        p.start(QStringLiteral("perl"), { QStringLiteral("-MXBase"), QStringLiteral("-e"), script, logPath });
         p.waitForFinished(600000);
         perlOut = p.readAllStandardOutput();
     });
     std::printf("\nRead all %s rows: Halvix open with both tags and walk %.1f ms; Perl XBase %.1f ms "
                 "(%.1f ms of it starting perl); ratio Perl/Halvix %.1f (%.1f without perl's start)\n",
-                perlOut.constData(), ours, perl, perlStart, perl / ours, (perl - perlStart) / ours);
+        perlOut.constData(), ours, perl, perlStart, perl / ours, (perl - perlStart) / ours);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t.close();
         QList<dbf::TagDesc> tags;
         if (!names.isEmpty())
-            tags << dbf::TagDesc{"FUZZ", names};
+            tags << dbf::TagDesc { "FUZZ", names };
         if (t.open(path, dbf::DbfTable::Mode::ReadOnly, tags)) {
             const int n = int(t.header().fields.size());
             for (bool ok = t.first(); ok; ok = t.next())
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (t.setTag("fuzz")) {
                 t.seekNearest("M");
                 t.seekExact("");
-                for (bool ok = t.last(); ok; ok = t.prior()) {
-                }
+                for (bool ok = t.last(); ok; ok = t.prior()) { }
             }
             t.rowCount();
         }

@@ -15,7 +15,7 @@ const QByteArray kStarDisconnected = "*** DISCONNECTED";
 } // namespace
 
 LineDispatcher::LineDispatcher(Station& station, ReceivePipeline& receive, Transmitter& transmitter,
-                               PacketConnect& connect, WatchedCalls& watched)
+    PacketConnect& connect, WatchedCalls& watched)
     : station_(station)
     , receive_(receive)
     , transmitter_(transmitter)
@@ -144,7 +144,7 @@ void LineDispatcher::keyboardAnalysers(const QByteArray& line)
         if (pactor && connectDetection(line))
             break;
         if (smart) {
-            for (const char* p : {"CQ DE ", "CQ DX DE ", "TEST DE "})
+            for (const char* p : { "CQ DE ", "CQ DX DE ", "TEST DE " })
                 if (smartCapture(line, p))
                     break;
         }
@@ -239,7 +239,8 @@ bool LineDispatcher::connectDetection(const QByteArray& line)
         hooks_.startCapture(line);
     if (watched_.buddyConnected(station_.currentCall) && hooks_.watchedCallsChanged)
         hooks_.watchedCallsChanged();
-    if (station_.linkState != LinkState::Connecting && station_.settings.beaconInHalvix && IsPacketMode(station_.commMode)) {
+    if (station_.linkState != LinkState::Connecting && station_.settings.beaconInHalvix
+        && IsPacketMode(station_.commMode)) {
         transmitter_.SendText("[HVX]4.01");
         transmitter_.SendLine(station_.settings.storeMessages ? "R>" : ">");
         if (hooks_.offerMail)

@@ -47,10 +47,10 @@ public:
 
     // Where a state analyser runs among the built-in ones.
     enum class Slot {
-        PacketPictures,   // packet, states 31, 33 and 34: before the state's analysers
+        PacketPictures, // packet, states 31, 33 and 34: before the state's analysers
         PacketMonitoring, // packet, state 0: after the alert call, before connect detection
-        PacketPositions,  // packet, state 0: last, with "APRS Active" on
-        PacketLinked,     // packet, state 1: after disconnect detection
+        PacketPositions, // packet, state 0: last, with "APRS Active" on
+        PacketLinked, // packet, state 1: after disconnect detection
         PacketLinkedLast, // packet, state 1: after the cluster zapp
         PacketConnecting, // packet, state 2: after the header, before connect detection
         KeyboardPictures, // other modes, every state: after the state's action
@@ -58,7 +58,7 @@ public:
     };
 
     LineDispatcher(Station& station, ReceivePipeline& receive, Transmitter& transmitter,
-                   PacketConnect& connect, WatchedCalls& watched);
+        PacketConnect& connect, WatchedCalls& watched);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     Hooks& hooks() { return hooks_; }
 

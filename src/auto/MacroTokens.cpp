@@ -20,19 +20,37 @@ QByteArray ExpandMacroTokens(const QByteArray& input, MacroValues& v)
             continue;
         }
         switch (text[i + 1]) {
-        case '#': out += serialBefore; break;
-        case '1': out += v.currentCall; break;
-        case '2': out += v.myCall; break;
-        case 'G': out += v.locator; break;
-        case 'L': out += '\r'; break;
-        case 'N': out += v.tncName; break;
-        case 'P': out += v.power.left(6); break;
-        case 'R': out += v.reportSent.left(3); break;
+        case '#':
+            out += serialBefore;
+            break;
+        case '1':
+            out += v.currentCall;
+            break;
+        case '2':
+            out += v.myCall;
+            break;
+        case 'G':
+            out += v.locator;
+            break;
+        case 'L':
+            out += '\r';
+            break;
+        case 'N':
+            out += v.tncName;
+            break;
+        case 'P':
+            out += v.power.left(6);
+            break;
+        case 'R':
+            out += v.reportSent.left(3);
+            break;
         case 'H':
             v.lastFormattedNumber = formatContestNumber(v.incomingNumber);
             out += '(' + v.lastFormattedNumber + ')';
             break;
-        case 'T': out += UtcTexts::stamp(v.utc.isValid() ? v.utc : QDateTime::currentDateTimeUtc()); break;
+        case 'T':
+            out += UtcTexts::stamp(v.utc.isValid() ? v.utc : QDateTime::currentDateTimeUtc());
+            break;
         default:
             out.append(c);
             continue;

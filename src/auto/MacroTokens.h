@@ -4,13 +4,13 @@
 
 // What the #-tokens of a macro text stand for at the moment it is sent.
 struct MacroValues {
-    QByteArray currentCall;   // #1
-    QByteArray myCall;        // #2
-    QByteArray locator;       // #G
-    QByteArray tncName;       // #N
-    QByteArray power;         // #P (at most 6 characters)
-    QByteArray reportSent;    // #R (at most 3 characters)
-    QDateTime utc;            // #T
+    QByteArray currentCall; // #1
+    QByteArray myCall; // #2
+    QByteArray locator; // #G
+    QByteArray tncName; // #N
+    QByteArray power; // #P (at most 6 characters)
+    QByteArray reportSent; // #R (at most 3 characters)
+    QDateTime utc; // #T
     // "##": the last formatted contest number, empty before the first one.
     QByteArray lastFormattedNumber;
     // #H: the incoming contest QSO number.

@@ -61,16 +61,33 @@ QString macroFileForMode(CommMode mode, bool separateModeFiles, const QString& s
     const char* name = nullptr;
     switch (mode) {
     case CommMode::PacketVhf:
-    case CommMode::PacketHf: name = "packet.mac"; break;
-    case CommMode::Baudot: name = "baudot.mac"; break;
+    case CommMode::PacketHf:
+        name = "packet.mac";
+        break;
+    case CommMode::Baudot:
+        name = "baudot.mac";
+        break;
     case CommMode::AmtorMonitor:
-    case CommMode::AmtorStandby: name = "amtor.mac"; break;
-    case CommMode::Pactor: name = "pactor.mac"; break;
-    case CommMode::Cw: name = "cw.mac"; break;
-    case CommMode::Ascii: name = "ascii.mac"; break;
-    case CommMode::Gtor: name = "gtor.mac"; break;
-    case CommMode::Psk: name = "psk31.mac"; break;
-    default: return fallback;
+    case CommMode::AmtorStandby:
+        name = "amtor.mac";
+        break;
+    case CommMode::Pactor:
+        name = "pactor.mac";
+        break;
+    case CommMode::Cw:
+        name = "cw.mac";
+        break;
+    case CommMode::Ascii:
+        name = "ascii.mac";
+        break;
+    case CommMode::Gtor:
+        name = "gtor.mac";
+        break;
+    case CommMode::Psk:
+        name = "psk31.mac";
+        break;
+    default:
+        return fallback;
     }
     const QString path = resolveStationFile(stationDir, QString::fromLatin1(name));
     return QFileInfo::exists(path) ? path : fallback;

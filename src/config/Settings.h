@@ -48,9 +48,9 @@ struct ReceiveColours {
     ColourValue nclLine = Colour::Teal;
     ColourValue bbsScanword = Colour::Yellow;
     ColourValue emphasis = Colour::ActiveCaption;
-    std::array<ColourValue, 5> bbsMessageCol{Colour::Red, Colour::Green, Colour::Purple,
-                                             Colour::Aqua, Colour::Maroon};
-    std::array<int, 5> bbsMessageColPos{8, 8, 10, 15, 10};
+    std::array<ColourValue, 5> bbsMessageCol { Colour::Red, Colour::Green, Colour::Purple, Colour::Aqua,
+        Colour::Maroon };
+    std::array<int, 5> bbsMessageColPos { 8, 8, 10, 15, 10 };
 };
 
 // Appearance of one text window (receive or transmit).
@@ -87,8 +87,8 @@ struct BandRow {
 // missing. Only the configuration module reads and writes the file.
 struct Settings {
     // My Station
-    QByteArray myCallsign = "Q8AAA";        // text(10)
-    QByteArray tncName = "****";            // "TNC", text(9)
+    QByteArray myCallsign = "Q8AAA"; // text(10)
+    QByteArray tncName = "****"; // "TNC", text(9)
     double myLat = 40.0;
     double myLong = 50.0;
     bool saveCurrentMode = false;
@@ -96,16 +96,16 @@ struct Settings {
     int tncStartUpPacketChannelMode = 0;
     bool keyboardAutoCrLf = true;
     int shutDownState = 0;
-    QByteArray customPrompt;               // text(20)
+    QByteArray customPrompt; // text(20)
     bool soundsActive = false;
     bool scrollControl = true;
     bool saveStatusOnQrt = true;
-    int shutDownDelay = 2;                 // 0..5 ticks
-    int tncTimeoutDelay = 260;             // ticks
+    int shutDownDelay = 2; // 0..5 ticks
+    int tncTimeoutDelay = 260; // ticks
     bool storeMessages = true;
     bool dxCheck = false;
     bool aprsActive = false;
-    QByteArray myPacketBbsCall;            // text(10)
+    QByteArray myPacketBbsCall; // text(10)
     bool rxAfterFileXmit = true;
     bool separateModeCqBrgFiles = false;
     QString macroFile = QStringLiteral("Halvix.mac");
@@ -115,19 +115,19 @@ struct Settings {
     int defaultAsciiBaudRate = 110;
     int defaultRttyBaudRate = 45;
     bool pk900Mcw = true;
-    QByteArray mySelcall = "QAAA";          // text(4)
+    QByteArray mySelcall = "QAAA"; // text(4)
     int cqLines = 1;
     int cqWaitMinutes = 0;
     int cqWaitSeconds = 0;
     bool timeTagCq = true;
-    int packetBeaconTime = 300;            // seconds
-    QByteArray lurkText = "R:";             // text(20)
+    int packetBeaconTime = 300; // seconds
+    QByteArray lurkText = "R:"; // text(20)
     int minLengthOfLurkLine = 10;
     int lurkTextPosition = 1;
-    QByteArray alertCall;                  // text(10)
-    QByteArray buddyCall;                  // text(10)
-    QByteArray aprsCall;                   // text(10)
-    QByteArray cqTextLine;                 // text(80)
+    QByteArray alertCall; // text(10)
+    QByteArray buddyCall; // text(10)
+    QByteArray aprsCall; // text(10)
+    QByteArray cqTextLine; // text(80)
     QString callDirectoryFile = QStringLiteral("Hal-Vix.DIR");
     QString elmerConfigurationFile = QStringLiteral("Elmer\\Elmer.qso");
     bool elmerIgnoreCase = true;
@@ -135,7 +135,7 @@ struct Settings {
     bool writeLogToDisk = false;
     bool beaconInHalvix = true;
     bool beaconInAprs = false;
-    QByteArray aprsFrequency;              // text(80), MHz as typed
+    QByteArray aprsFrequency; // text(80), MHz as typed
     bool bbsZapp = true;
     bool qtcZapp = true;
     QString fileButton1File = QStringLiteral("File1.txt");
@@ -151,9 +151,9 @@ struct Settings {
     QString qslFile = QStringLiteral("QSL.TXT");
     QByteArray aprsFixedBeaconText = " HAL-VIX 4.01"; // text(80)
     QByteArray packetBeaconText;
-    QByteArray unpAprsText = "APZ321";      // text(80)
-    QByteArray unpText;                    // text(80)
-    bool vhfLog = false;                   // the VHF log is the current log
+    QByteArray unpAprsText = "APZ321"; // text(80)
+    QByteArray unpText; // text(80)
+    bool vhfLog = false; // the VHF log is the current log
     bool pxCheck = true;
 
     // Sound files (relative to the station directory unless a full path)
@@ -183,7 +183,7 @@ struct Settings {
     QString voiceFile2 = QStringLiteral("sounds\\qsltnx.mp3");
     QString voiceFile3 = QStringLiteral("sounds\\qsl5930.mp3");
     QString voiceFile4 = QStringLiteral("sounds\\cqcontest.mp3");
-    int mp3WavFileType = -1;               // 0 "*.WAV", 1 "*.MP3", -1 none chosen
+    int mp3WavFileType = -1; // 0 "*.WAV", 1 "*.MP3", -1 none chosen
 
     // Log files
     QString hfLog = QStringLiteral("hflog.dbf");
@@ -192,20 +192,20 @@ struct Settings {
     QString internetLog = QStringLiteral("internet.dbf");
 
     // BBS Zapp
-    QByteArray bbsCallsign;                // "BBS_callsign", text(10)
-    QByteArray listCommand = "L";           // text(2)
-    QByteArray listMine = "LM";             // text(2)
-    QByteArray customCommand = "KM";        // text(2)
-    QByteArray byeCommand = "B";            // text(2)
-    QByteArray readBulletinCommand = "R";   // text(2)
+    QByteArray bbsCallsign; // "BBS_callsign", text(10)
+    QByteArray listCommand = "L"; // text(2)
+    QByteArray listMine = "LM"; // text(2)
+    QByteArray customCommand = "KM"; // text(2)
+    QByteArray byeCommand = "B"; // text(2)
+    QByteArray readBulletinCommand = "R"; // text(2)
     QByteArray bbsMailBeaconId = "Mail for"; // text(10)
-    QByteArray bbsSetAreaCommand = "A";     // text(10), read only
+    QByteArray bbsSetAreaCommand = "A"; // text(10), read only
     QByteArray bbsReadMyMessagesCommand = "RM"; // text(2)
     QByteArray bbsSubjectPrompt = "ubject"; // text(10)
     QByteArray bbsMessagePrompt = "essage"; // text(10)
     QByteArray bbsPromptForNextCommand = ">"; // text(10)
     bool bbsStayConnectedAfterZapp = false;
-    std::array<QByteArray, 17> scanWords;  // "Scan word 0".."Scan word 16", text(12) each
+    std::array<QByteArray, 17> scanWords; // "Scan word 0".."Scan word 16", text(12) each
     int scanWordCount() const
     {
         int n = 0;
@@ -215,40 +215,39 @@ struct Settings {
     }
 
     // DX Alert
-    QByteArray packetClusterCall;          // text(10)
-    QByteArray firstPacketClusterCommand;  // text(10)
+    QByteArray packetClusterCall; // text(10)
+    QByteArray firstPacketClusterCommand; // text(10)
     QByteArray secondPacketClusterCommand; // text(10)
-    QByteArray packetClusterPrompt;        // text(10)
+    QByteArray packetClusterPrompt; // text(10)
     int packetClusterPrefixMode = 0;
     // Rows 1 to 11 of the band table: 2m, 6m, 10m, 12m, 15m, 17m, 20m, 30m,
     // 40m, 80m, 160m ("2m Band Information" ... "160m Band Information").
-    std::array<BandRow, 11> bandInformation{
-        BandRow{"2", 144.2, true, true},  BandRow{"6", 52.0, true, true},
-        BandRow{"10", 28.3, true, true},  BandRow{"12", 24.93, true, true},
-        BandRow{"15", 21.2, true, true},  BandRow{"17", 18.11, true, true},
-        BandRow{"20", 14.15, true, true}, BandRow{"30", 10.15, true, true},
-        BandRow{"40", 7.3, true, true},   BandRow{"80", 3.8, true, true},
-        BandRow{"160", 1.82, true, true}};
-    QByteArray modeBelowFrequency = "CW";   // text(4)
-    QByteArray modeAboveFrequency = "SSB";  // text(4)
-    int hotFadeTime = 5;                   // minutes
+    std::array<BandRow, 11> bandInformation { BandRow { "2", 144.2, true, true },
+        BandRow { "6", 52.0, true, true }, BandRow { "10", 28.3, true, true },
+        BandRow { "12", 24.93, true, true }, BandRow { "15", 21.2, true, true },
+        BandRow { "17", 18.11, true, true }, BandRow { "20", 14.15, true, true },
+        BandRow { "30", 10.15, true, true }, BandRow { "40", 7.3, true, true },
+        BandRow { "80", 3.8, true, true }, BandRow { "160", 1.82, true, true } };
+    QByteArray modeBelowFrequency = "CW"; // text(4)
+    QByteArray modeAboveFrequency = "SSB"; // text(4)
+    int hotFadeTime = 5; // minutes
     int warmFadeTime = 30;
     int coldFadeTime = 60;
     int setBandFlag = 4;
     QByteArray dxAlertAutoString = "tnx 4 qso"; // text(20)
     bool flagAutoQsyDigitalModes = false;
     bool showDxCallInLog = false;
-    QByteArray dxFilterBand = "14";         // text(4)
-    bool gridSat = true;                   // "Grid/sat"
+    QByteArray dxFilterBand = "14"; // text(4)
+    bool gridSat = true; // "Grid/sat"
     bool autoQsyRestore = false;
     bool dxTableClear = true;
 
     // Contest
     QString contestLog = QStringLiteral("contest.dbf");
-    bool contestActive = false;            // "Active"
+    bool contestActive = false; // "Active"
     bool autoDupCheck = false;
     bool vhfContest = false;
-    QByteArray contestCqText;              // text(82)
+    QByteArray contestCqText; // text(82)
     QString contestFile = QStringLiteral("contest.sys");
     bool announceNew = false;
     bool soundWhenLogContestQso = false;
@@ -257,12 +256,12 @@ struct Settings {
     bool autoclearLogEntry = false;
 
     // PSK31 Settings
-    int pskDataRate = 31;                  // "Data rate"
+    int pskDataRate = 31; // "Data rate"
     int cwidSpeed = 3;
     int afcRange = 10;
-    QByteArray centerFreq = "1000";         // text(5), Hz
-    int pskComPort = 1;                    // "ComPort": keying port 0..8
-    int pskControl = 0;                    // "Control": 0 None, 1 RTS, 2 DTR, 3 both
+    QByteArray centerFreq = "1000"; // text(5), Hz
+    int pskComPort = 1; // "ComPort": keying port 0..8
+    int pskControl = 0; // "Control": 0 None, 1 RTS, 2 DTR, 3 both
     int persistentSquelchLevel = 10;
     bool fftMode = true;
     bool persistentAfc = true;
@@ -271,7 +270,7 @@ struct Settings {
     bool autoFft = false;
 
     // SAREX
-    QByteArray sarexCall = "Q7WWWW";        // text(10)
+    QByteArray sarexCall = "Q7WWWW"; // text(10)
     QString sarexCaptureFile = QStringLiteral("SAREX.RUN");
     bool sarexAutoCaptureToDisk = false;
     int sarexMode = -1;
@@ -284,33 +283,32 @@ struct Settings {
     bool automaticQsoLogging = false;
     bool useTncDcdStatus = true;
     bool automaticDxAlertOnLogging = false;
-    bool automaticQsyOnDxAlert = false;    // also read from the older "Auto QSY" (DX Alert)
+    bool automaticQsyOnDxAlert = false; // also read from the older "Auto QSY" (DX Alert)
 
     // Settings: "Various Parameters" and the model options it carries.
     QByteArray variousParameters = "111234931"; // text(20)
-    int mfjVhfRadioPort = 1;               // position 1; the HF radio port is the other one
-    int mfjCwMode = 0;                     // position 2: 0 CW, 1 MCW
-    bool kamXl = false;                    // position 4
-    int kamVhfPort = 1;                    // position 5
-    bool pk232NoBattery = false;           // position 6
+    int mfjVhfRadioPort = 1; // position 1; the HF radio port is the other one
+    int mfjCwMode = 0; // position 2: 0 CW, 1 MCW
+    bool kamXl = false; // position 4
+    int kamVhfPort = 1; // position 5
+    bool pk232NoBattery = false; // position 6
 
     // Packet: the packet parameter lines, sent as they are.
-    QByteArray hfPaclen = "PACLEN 30/128";  // text(16)
+    QByteArray hfPaclen = "PACLEN 30/128"; // text(16)
     QByteArray hfMaxframe = "MAXF 1/4";
     QByteArray vhfPaclen = "PACLEN 30/128";
     QByteArray vhfMaxframe = "MAXF 1/4";
 
     // Serial Port
-    int comPort = 0;                       // 0 none, 1..8
-    int comDataBits = 0;                   // despite the name, the bit rate
-    int terminalCrLfDelay = 200;           // ms
+    int comPort = 0; // 0 none, 1..8
+    int comDataBits = 0; // despite the name, the bit rate
+    int terminalCrLfDelay = 200; // ms
 
     // Serial devices (Linux): device path for each port number 1..8.
-    std::array<QString, 9> serialDevices{
-        QString(), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"),
-        QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB3"),
-        QStringLiteral("/dev/ttyUSB4"), QStringLiteral("/dev/ttyUSB5"),
-        QStringLiteral("/dev/ttyUSB6"), QStringLiteral("/dev/ttyUSB7")};
+    std::array<QString, 9> serialDevices { QString(), QStringLiteral("/dev/ttyUSB0"),
+        QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB3"),
+        QStringLiteral("/dev/ttyUSB4"), QStringLiteral("/dev/ttyUSB5"), QStringLiteral("/dev/ttyUSB6"),
+        QStringLiteral("/dev/ttyUSB7") };
 
     // Colours
     ReceiveColours colours;
@@ -334,17 +332,17 @@ struct Settings {
     ColourValue dxColdFade = Colour::Blue;
 
     // Forms: the main window's text panes
-    TextWindowLook incoming{10869464, QStringLiteral("Courier New"), Colour::Black, -15, false};
-    TextWindowLook outgoing{8454016, QStringLiteral("Courier New"), Colour::Black, -15, false};
+    TextWindowLook incoming { 10869464, QStringLiteral("Courier New"), Colour::Black, -15, false };
+    TextWindowLook outgoing { 8454016, QStringLiteral("Courier New"), Colour::Black, -15, false };
     bool incomingWordwrap = false;
     int maxIncomingLines = 1000;
-    int incomingHeight = 0;                // 0: the window's own
+    int incomingHeight = 0; // 0: the window's own
     QString logbookTabHeadings = QStringLiteral("Logtabs.txt");
-    TextWindowLook editor{Colour::White, QStringLiteral("Courier New"), Colour::Black, -15, false};
-    TextWindowLook telnet{Colour::White, QStringLiteral("Courier New"), Colour::Black, -15, false};
+    TextWindowLook editor { Colour::White, QStringLiteral("Courier New"), Colour::Black, -15, false };
+    TextWindowLook telnet { Colour::White, QStringLiteral("Courier New"), Colour::Black, -15, false };
     bool logandhideoption = false;
-    int split = 0;                         // awards window log pane height; 0: the window's own
-    WindowGeometry terminalGeometry;       // "Terminal width" ... "Terminal left"
+    int split = 0; // awards window log pane height; 0: the window's own
+    WindowGeometry terminalGeometry; // "Terminal width" ... "Terminal left"
     WindowGeometry logGeometry;
     WindowGeometry contestGeometry;
     WindowGeometry dxGeometry;
@@ -365,16 +363,16 @@ struct Settings {
     int dxAlertTop = 40;
 
     // Radio
-    QByteArray radio = "None";              // text(10): "None", "Kenwood", "Icom"
-    int radioPort = 0;                     // "Port"
-    int radioBaudRate = 1200;              // "Baud rate"
-    int radioDataBits = 8;                 // "Data bits"
-    int radioStopBits = 1;                 // "Stop bits"
-    QByteArray radioParity = "N";           // "Parity", text(1)
-    int radioDelay = 150;                  // "Delay", ms
-    int icomAddress = 0x33;                // stored as two hex digits
+    QByteArray radio = "None"; // text(10): "None", "Kenwood", "Icom"
+    int radioPort = 0; // "Port"
+    int radioBaudRate = 1200; // "Baud rate"
+    int radioDataBits = 8; // "Data bits"
+    int radioStopBits = 1; // "Stop bits"
+    QByteArray radioParity = "N"; // "Parity", text(1)
+    int radioDelay = 150; // "Delay", ms
+    int icomAddress = 0x33; // stored as two hex digits
     bool icomFsk = false;
-    std::array<QByteArray, 10> tb;         // "TB1".."TB10": memory button captions (kHz)
+    std::array<QByteArray, 10> tb; // "TB1".."TB10": memory button captions (kHz)
     bool dxFreqAutoMem = false;
     bool clearRadiomemoryOnShow = true;
 
@@ -403,11 +401,11 @@ struct Settings {
     QString urlEqsl = QStringLiteral("https://eqsl.example.org/qslcard/");
 
     // Telnet
-    bool telnetAutoConnect = false;        // "Auto connect"
+    bool telnetAutoConnect = false; // "Auto connect"
     QByteArray autoConnectString = "DXspider"; // text(20), case-sensitive
     QString dxCluserHosts = QStringLiteral("Hosts.ini"); // only the file name is written
-    QByteArray dxAlertCall;                // text(10)
-    QByteArray showDxCommand = "SH/DX";     // text(12)
+    QByteArray dxAlertCall; // text(10)
+    QByteArray showDxCommand = "SH/DX"; // text(12)
     QString dxCluserHelpFile = QStringLiteral("DXClusterhelp.txt");
 
     // Files

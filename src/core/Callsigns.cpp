@@ -26,12 +26,16 @@ bool isHfHeader(const QByteArray& line, TncModel model, CommMode mode)
 {
     switch (model) {
     case TncModel::PK88:
-    case TncModel::PK900: return line.startsWith("p1");
-    case TncModel::KAM: return line.contains("/H");
+    case TncModel::PK900:
+        return line.startsWith("p1");
+    case TncModel::KAM:
+        return line.contains("/H");
     case TncModel::MFJ1278:
     case TncModel::TNC2:
-    case TncModel::KPC3: return mode == CommMode::PacketHf;
-    default: return false;
+    case TncModel::KPC3:
+        return mode == CommMode::PacketHf;
+    default:
+        return false;
     }
 }
 
@@ -62,7 +66,7 @@ QByteArray CleanCapturedCall(const QByteArray& captured)
 {
     QByteArray call = captured.trimmed();
     // "?" joins the delimiters: a call asked back ("W1AW?") is still W1AW.
-    const char delimiters[] = {'\r', '+', '.', ',', '>', '[', ']', '(', ')', ':', '{', '}', '*', 7, '?'};
+    const char delimiters[] = { '\r', '+', '.', ',', '>', '[', ']', '(', ')', ':', '{', '}', '*', 7, '?' };
     for (char d : delimiters) {
         if (call.startsWith(d))
             call.remove(0, 1);
@@ -74,15 +78,15 @@ QByteArray CleanCapturedCall(const QByteArray& captured)
 }
 
 namespace {
-QByteArray longerSide(const QByteArray& call)
-{
-    const qsizetype slash = call.indexOf('/');
-    if (slash < 0)
-        return call;
-    const QByteArray before = call.left(slash);
-    const QByteArray after = call.mid(slash + 1);
-    return after.size() > before.size() ? after : before;
-}
+    QByteArray longerSide(const QByteArray& call)
+    {
+        const qsizetype slash = call.indexOf('/');
+        if (slash < 0)
+            return call;
+        const QByteArray before = call.left(slash);
+        const QByteArray after = call.mid(slash + 1);
+        return after.size() > before.size() ? after : before;
+    }
 } // namespace
 
 QByteArray BaseCallsign(const QByteArray& call)
@@ -107,7 +111,7 @@ QByteArray MakeSelcal(const QByteArray& input)
     switch (call.size()) {
     case 4:
         sel = call;
-        for (int pos : {1, 2}) {
+        for (int pos : { 1, 2 }) {
             if (notLetter(sel[pos])) {
                 sel.remove(pos, 1);
                 sel.prepend(sel[0]);

@@ -9,8 +9,8 @@ int FindInText::findNext(const QString& text, const QString& needle, bool matchC
         last_ = needle;
         lastCase_ = matchCase;
     }
-    const int pos = static_cast<int>(
-        text.indexOf(needle, from_, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    const int pos
+        = static_cast<int>(text.indexOf(needle, from_, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive));
     if (pos < 0) {
         from_ = 0;
         return -1;

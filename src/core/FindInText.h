@@ -7,7 +7,11 @@ class FindInText {
 public:
     // Position of the next hit in `text`, or -1 (and the search restarts).
     int findNext(const QString& text, const QString& needle, bool matchCase);
-    void restart() { from_ = 0; last_.clear(); }
+    void restart()
+    {
+        from_ = 0;
+        last_.clear();
+    }
 
     static QString notFoundMessage(const QString& needle)
     {

@@ -1,7 +1,7 @@
 #include "core/GridLocator.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {

@@ -47,7 +47,7 @@ inline constexpr int SecondCommand = 37;
 
 // Extra values some link-state texts show.
 struct LinkStateDetails {
-    QByteArray call;        // the current call
+    QByteArray call; // the current call
     QByteArray mailboxCalls;
     int cqCount = 0;
     int secondsLeft = 0;

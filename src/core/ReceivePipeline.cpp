@@ -105,18 +105,15 @@ void ReceivePipeline::setReceiveColour(ColourValue colour)
 
 void ReceivePipeline::colourLastLine(ColourValue colour)
 {
-    view_.colourCompletedLine({{kMaxDispatchedLine * 1024, colour}});
+    view_.colourCompletedLine({ { kMaxDispatchedLine * 1024, colour } });
     scrollToEnd();
 }
 
 void ReceivePipeline::colourSpotLine()
 {
     const ReceiveColours& c = station_.settings.colours;
-    view_.colourCompletedLine({{16, c.dxAlertAnnouncer},
-                               {11, c.dxFrequency},
-                               {13, c.dxCallsign},
-                               {31, c.dxComment},
-                               {6, c.dxTime}});
+    view_.colourCompletedLine({ { 16, c.dxAlertAnnouncer }, { 11, c.dxFrequency }, { 13, c.dxCallsign },
+        { 31, c.dxComment }, { 6, c.dxTime } });
     view_.setInsertionColour(c.incomingText);
     scrollToEnd();
 }
@@ -127,7 +124,7 @@ void ReceivePipeline::colourBbsLine()
     if (s.colourBbsMessages) {
         std::vector<ReceiveView::Segment> segs;
         for (int i = 0; i < 5; ++i)
-            segs.push_back({std::max(0, s.colours.bbsMessageColPos[i]), s.colours.bbsMessageCol[i]});
+            segs.push_back({ std::max(0, s.colours.bbsMessageColPos[i]), s.colours.bbsMessageCol[i] });
         view_.colourCompletedLine(segs);
     }
     view_.setInsertionColour(s.colours.incomingText);

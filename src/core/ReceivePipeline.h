@@ -45,7 +45,7 @@ private:
     Station& station_;
     ReceiveView& view_;
     LineHandler lineHandler_;
-    int lineCount_ = 0;       // lines in the window, the one being built included
-    QByteArray lastLine_;     // the window's last line as shown
+    int lineCount_ = 0; // lines in the window, the one being built included
+    QByteArray lastLine_; // the window's last line as shown
     QByteArray lastCompleted_;
 };

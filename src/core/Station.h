@@ -12,17 +12,21 @@ class Prompter;
 // subsystem reads. One object, passed by reference; tests make a fresh one.
 struct Station {
     Station(Clock& clock, Prompter& prompter, QString stationDir)
-        : clock(clock), prompter(prompter), stationDir(std::move(stationDir)) {}
+        : clock(clock)
+        , prompter(prompter)
+        , stationDir(std::move(stationDir))
+    {
+    }
 
     Clock& clock;
     Prompter& prompter;
-    QString stationDir;  // the program directory of the station
+    QString stationDir; // the program directory of the station
 
     Settings settings;
     CommMode commMode = CommMode::PacketVhf;
     TncModel tncModel = TncModel::TNC2;
     unsigned linkState = 0;
-    QByteArray currentCall;   // at most 30 characters, upper case
+    QByteArray currentCall; // at most 30 characters, upper case
     int pskSpeed = 31;
 
     // The mode that was current when the model was last set from its name;
@@ -35,13 +39,13 @@ struct Station {
     int rttySpeed = 45;
     int asciiSpeed = 110;
     int cwSpeed = 20;
-    char shift = 'N';          // N 170 Hz, W 850 Hz, C 425 Hz (KAM)
-    char phase = 'N';          // N normal, R reverse
+    char shift = 'N'; // N 170 Hz, W 850 Hz, C 425 Hz (KAM)
+    char phase = 'N'; // N normal, R reverse
     bool pactorMonitor = false;
     int packetChannelMode = 0; // 0 All Traffic .. 4 Read the Mail
     // TX indicator: true while transmitting.
     bool transmitting = false;
-    bool autoQsy = false;      // automatic QSY on DX alert, turned off by Transmit
+    bool autoQsy = false; // automatic QSY on DX alert, turned off by Transmit
 
     // The last monitored packet header (82 characters) and whether the last
     // completed line was one.

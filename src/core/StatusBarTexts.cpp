@@ -1,12 +1,12 @@
 #include "core/StatusBarTexts.h"
-#include "core/LinkState.h"
 
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "core/UtcTexts.h"
 #include "platform/Clock.h"
 
-StatusBarTexts computeStatusBar(const Station& station, const StatusInputs& in,
-                                const StatusBarTexts& previous)
+StatusBarTexts computeStatusBar(
+    const Station& station, const StatusInputs& in, const StatusBarTexts& previous)
 {
     StatusBarTexts out = previous;
     const bool psk = station.commMode == CommMode::Psk;

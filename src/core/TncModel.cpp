@@ -6,9 +6,14 @@ struct Entry {
     const char* name;
 };
 constexpr Entry kNames[] = {
-    {TncModel::PK88, "PK88"},       {TncModel::PK232, "PK232"}, {TncModel::PK900, "PK900"},
-    {TncModel::KAM, "KAM"},         {TncModel::MFJ1278, "MFJ1278"}, {TncModel::TNC2, "TNC2"},
-    {TncModel::KPC3, "KPC3"},       {TncModel::Soundcard, "Soundcard"},
+    { TncModel::PK88, "PK88" },
+    { TncModel::PK232, "PK232" },
+    { TncModel::PK900, "PK900" },
+    { TncModel::KAM, "KAM" },
+    { TncModel::MFJ1278, "MFJ1278" },
+    { TncModel::TNC2, "TNC2" },
+    { TncModel::KPC3, "KPC3" },
+    { TncModel::Soundcard, "Soundcard" },
 };
 } // namespace
 

@@ -44,8 +44,8 @@ char Transmitter::keyTyped(char key)
             keyCounter_ = 0;
         }
     }
-    const bool amtor = station_.commMode == CommMode::AmtorMonitor
-        || station_.commMode == CommMode::AmtorStandby;
+    const bool amtor
+        = station_.commMode == CommMode::AmtorMonitor || station_.commMode == CommMode::AmtorStandby;
     if (key == 26 && amtor) {
         SendText(QByteArrayLiteral(":EOF: +?"));
         return 0;

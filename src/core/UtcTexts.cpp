@@ -9,8 +9,8 @@ QByteArray four(int v)
 {
     return QByteArray::number(v).rightJustified(4, '0');
 }
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonths[]
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 } // namespace
 
 namespace UtcTexts {
@@ -32,8 +32,8 @@ QByteArray compactDate(const QDateTime& utc)
 QByteArray stamp(const QDateTime& utc)
 {
     const QDateTime u = utc.toUTC();
-    return two(u.date().day()) + '-' + kMonths[u.date().month() - 1] + '-' + four(u.date().year())
-        + ' ' + two(u.time().hour()) + ':' + two(u.time().minute());
+    return two(u.date().day()) + '-' + kMonths[u.date().month() - 1] + '-' + four(u.date().year()) + ' '
+        + two(u.time().hour()) + ':' + two(u.time().minute());
 }
 QByteArray tncDay(const QDateTime& utc)
 {

@@ -8,7 +8,7 @@ WorkingDirectories createWorkingDirectories(const QString& stationDir)
 {
     WorkingDirectories out;
     QDir base(stationDir);
-    const char* const names[] = {"CaptureFiles", "LurkFiles", "DemoFiles", "Pictures", "QSL", "Files"};
+    const char* const names[] = { "CaptureFiles", "LurkFiles", "DemoFiles", "Pictures", "QSL", "Files" };
     for (const char* name : names) {
         // An existing folder in another case is used as it is.
         const QString path = resolveStationFile(stationDir, QString::fromLatin1(name));

@@ -6,7 +6,7 @@
 // when missing (existing ones are left alone).
 struct WorkingDirectories {
     QString pictures; // full path, ending in '/'
-    QString qsl;      // full path, ending in '/'
+    QString qsl; // full path, ending in '/'
     QStringList failed; // sub-directories that could not be made
 };
 

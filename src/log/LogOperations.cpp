@@ -33,7 +33,7 @@ void LogOperations::resetEntryLine()
 {
     const QDateTime now = book_.clock().utcNow();
     const QByteArray satellite = entry.satellite;
-    entry = LogEntryLine{};
+    entry = LogEntryLine {};
     entry.date = UtcTexts::date(now);
     entry.time = UtcTexts::time(now);
     entry.satellite = satellite;
@@ -151,8 +151,8 @@ bool LogOperations::findCall()
 
 bool LogOperations::searchCallsign()
 {
-    const auto answer = book_.prompter().input(QStringLiteral("Call Search"), QStringLiteral("Find ?"),
-                                               QString::fromLatin1(currentCall()));
+    const auto answer = book_.prompter().input(
+        QStringLiteral("Call Search"), QStringLiteral("Find ?"), QString::fromLatin1(currentCall()));
     // An empty search text never matches anything: it is a cancel.
     if (!answer || answer->trimmed().isEmpty())
         return false;
@@ -162,8 +162,8 @@ bool LogOperations::searchCallsign()
 
 bool LogOperations::searchDate()
 {
-    const auto answer = book_.prompter().input(QStringLiteral("Date Search"), QStringLiteral("Which date YYYY/MM/DD ?"),
-                                               QString());
+    const auto answer = book_.prompter().input(
+        QStringLiteral("Date Search"), QStringLiteral("Which date YYYY/MM/DD ?"), QString());
     if (!answer || answer->trimmed().isEmpty() || !indexedOrder(LogBook::Order::Date))
         return false;
     return book_.table().seekNearest(answer->toLatin1().left(10));
@@ -172,7 +172,7 @@ bool LogOperations::searchDate()
 bool LogOperations::searchPrefix()
 {
     const auto answer = book_.prompter().input(QStringLiteral("Prefix Search"), QStringLiteral("Find ?"),
-                                               QString::fromLatin1(currentCall().left(3)));
+        QString::fromLatin1(currentCall().left(3)));
     if (!answer || answer->trimmed().isEmpty())
         return false;
     return goToNearestCall(answer->toLatin1());
@@ -227,17 +227,21 @@ QList<QByteArray> LogOperations::defaultTabs()
     return tabs;
 }
 
-void LogOperations::setViewFilter(ViewFilter filter, const QByteArray& filterBand, const QByteArray& filterMode)
+void LogOperations::setViewFilter(
+    ViewFilter filter, const QByteArray& filterBand, const QByteArray& filterMode)
 {
     filter_ = filter;
     auto& t = book_.table();
-    const QByteArray band = (filter == ViewFilter::ByBand || filter == ViewFilter::ByBandMode) ? filterBand : QByteArray();
-    const QByteArray mode = (filter == ViewFilter::ByMode || filter == ViewFilter::ByBandMode) ? filterMode : QByteArray();
+    const QByteArray band
+        = (filter == ViewFilter::ByBand || filter == ViewFilter::ByBandMode) ? filterBand : QByteArray();
+    const QByteArray mode
+        = (filter == ViewFilter::ByMode || filter == ViewFilter::ByBandMode) ? filterMode : QByteArray();
     if (band.isEmpty() && mode.isEmpty()) {
         t.clearFilter();
     } else {
         t.setFilter([band, mode](const dbf::RecordView& v) {
-            return (band.isEmpty() || v.value(logtable::Band) == band) && (mode.isEmpty() || v.value(logtable::Mode) == mode);
+            return (band.isEmpty() || v.value(logtable::Band) == band)
+                && (mode.isEmpty() || v.value(logtable::Mode) == mode);
         });
     }
     // The grid is rebuilt from the first row of the order.
@@ -273,7 +277,8 @@ LogOperations::RowColour LogOperations::rowColour(const dbf::RecordView& row) co
     const QByteArray call = currentCall();
     if (call.isEmpty() || !row.value(logtable::Call).startsWith(call))
         return RowColour::Normal;
-    return row.value(logtable::Band).startsWith(book_.current.band.text()) ? RowColour::Red : RowColour::Green;
+    return row.value(logtable::Band).startsWith(book_.current.band.text()) ? RowColour::Red
+                                                                           : RowColour::Green;
 }
 
 QByteArray LogOperations::rowDoubleClicked()
@@ -305,8 +310,8 @@ bool LogOperations::showEqslCard(const QString& fileName)
 
 bool LogOperations::qslPass(bool receivedOnly)
 {
-    const auto answer = book_.prompter().input(QStringLiteral("Auto QSL"),
-                                               QStringLiteral("Via Manager [M], Direct [D], or Bureau [B]?"), QString());
+    const auto answer = book_.prompter().input(
+        QStringLiteral("Auto QSL"), QStringLiteral("Via Manager [M], Direct [D], or Bureau [B]?"), QString());
     // Cancel stops; so does an empty answer, which gives no letter to store.
     if (!answer || answer->trimmed().isEmpty())
         return false;
@@ -336,8 +341,14 @@ bool LogOperations::qslPass(bool receivedOnly)
     return ok;
 }
 
-bool LogOperations::qslEveryEntry() { return qslPass(false); }
-bool LogOperations::qslReceivedCards() { return qslPass(true); }
+bool LogOperations::qslEveryEntry()
+{
+    return qslPass(false);
+}
+bool LogOperations::qslReceivedCards()
+{
+    return qslPass(true);
+}
 
 bool LogOperations::markEveryEntryAsEqsl()
 {
@@ -377,7 +388,8 @@ bool LogOperations::openLog(LogKind kind)
 
 bool LogOperations::createNewLog()
 {
-    const auto answer = book_.prompter().input(QStringLiteral("Logbook"), QStringLiteral("Name ?"), QString());
+    const auto answer
+        = book_.prompter().input(QStringLiteral("Logbook"), QStringLiteral("Name ?"), QString());
     if (!answer)
         return false;
     const QString name = answer->section(QLatin1Char('.'), 0, 0).trimmed();

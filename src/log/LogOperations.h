@@ -31,20 +31,21 @@ public:
     enum class LogKind { Hf, Vhf, Contest, Internet };
 
     struct Hooks {
-        std::function<QByteArray()> currentCall;                  // CurrentCall
-        std::function<void(const QByteArray&)> setCurrentCall;    // SetCurrentCall
-        std::function<void(const QString&)> playSound;            // "dupe", "newone"
-        std::function<void(const TQsoRecord&)> addQslLabel;       // the QSL label window
-        std::function<void(const QByteArray& reportSent, const QByteArray& power)> publishMacroValues; // #R, #P
-        std::function<void()> afterWrite;  // DX alert on logging, radio memory "Mark as logged"
-        std::function<void()> hideWindow;  // "Log n' hide"
+        std::function<QByteArray()> currentCall; // CurrentCall
+        std::function<void(const QByteArray&)> setCurrentCall; // SetCurrentCall
+        std::function<void(const QString&)> playSound; // "dupe", "newone"
+        std::function<void(const TQsoRecord&)> addQslLabel; // the QSL label window
+        std::function<void(const QByteArray& reportSent, const QByteArray& power)>
+            publishMacroValues; // #R, #P
+        std::function<void()> afterWrite; // DX alert on logging, radio memory "Mark as logged"
+        std::function<void()> hideWindow; // "Log n' hide"
         std::function<void()> closeWindow; // after a failed write
-        std::function<void()> clearEntry;  // "Auto clear entry" (the contest window's clear)
+        std::function<void()> clearEntry; // "Auto clear entry" (the contest window's clear)
     };
 
     struct Options {
         bool logAndHide = false; // [Forms] Logandhideoption
-        bool autoClear = false;  // [Options] Autoclear Log entry
+        bool autoClear = false; // [Options] Autoclear Log entry
     };
 
     LogOperations(LogBook& book, Hooks hooks);
@@ -76,9 +77,9 @@ public:
 
     // --- searches; each shows "Old log, not indexed" when the log has no tags ---
     bool searchCallsign(); // input box "Call Search"
-    bool findCall();       // the current call, exact else nearest
-    bool searchDate();     // input box "Date Search"
-    bool searchPrefix();   // input box "Prefix Search"
+    bool findCall(); // the current call, exact else nearest
+    bool searchDate(); // input box "Date Search"
+    bool searchPrefix(); // input box "Prefix Search"
     bool goToNearestCall(const QByteArray& call);
     bool lastDate();
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-LogSession::LogSession(Prompter& prompter, const Clock& clock, const QString& stationDir, StationHooks hooks,
-                       QObject* parent)
+LogSession::LogSession(
+    Prompter& prompter, const Clock& clock, const QString& stationDir, StationHooks hooks, QObject* parent)
     : QObject(parent)
     , book_(prompter, clock, stationDir)
     , ops_(book_, {})
@@ -56,7 +56,7 @@ void LogSession::applySettings(const Settings& s)
 void LogSession::createMissingLogs()
 {
     const LogSettings& l = book_.settings();
-    for (const QString& stored : {l.hfLog, l.vhfLog, l.contestLog, l.internetLog}) {
+    for (const QString& stored : { l.hfLog, l.vhfLog, l.contestLog, l.internetLog }) {
         if (stored.trimmed().isEmpty())
             continue;
         const QFileInfo file(book_.logPath(stored));
@@ -132,7 +132,7 @@ bool LogSession::autoLogQso(const QByteArray& rawCall, const QByteArray& note)
     shown.mode = logModeName();
     LogEntryLine logged = shown;
     logged.comments = (shown.comments + ' ' + note).trimmed().left(20);
-    const bool ok = ops_.logQso(logged, LogOperations::Options{});
+    const bool ok = ops_.logQso(logged, LogOperations::Options {});
     // The grid has the row from rowAppended; only the flag and the entry line follow.
     followVhfFlag();
     return ok;

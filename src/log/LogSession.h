@@ -22,7 +22,7 @@ public:
     };
 
     LogSession(Prompter& prompter, const Clock& clock, const QString& stationDir, StationHooks hooks,
-               QObject* parent = nullptr);
+        QObject* parent = nullptr);
     ~LogSession() override;
 
     LogBook& book() { return book_; }
@@ -80,7 +80,6 @@ Q_SIGNALS:
     void currentCallChanged(const QByteArray& call);
 
 private:
-
     LogBook book_;
     LogOperations ops_;
     StationHooks station_;

@@ -13,33 +13,39 @@ const QList<dbf::FieldDesc>& fields()
 {
     using dbf::FieldType;
     static const QList<dbf::FieldDesc> f = {
-        {"DATE", FieldType::Character, 13, 0}, {"TIME", FieldType::Character, 4, 0},
-        {"BAND", FieldType::Character, 3, 0},  {"CALL", FieldType::Character, 10, 0},
-        {"RX", FieldType::Character, 3, 0},    {"TX", FieldType::Character, 3, 0},
-        {"MODE", FieldType::Character, 5, 0},  {"POWER", FieldType::Character, 4, 0},
-        {"S", FieldType::Character, 1, 0},     {"R", FieldType::Character, 1, 0},
-        {"COMMENTS", FieldType::Character, 20, 0},
+        { "DATE", FieldType::Character, 13, 0 },
+        { "TIME", FieldType::Character, 4, 0 },
+        { "BAND", FieldType::Character, 3, 0 },
+        { "CALL", FieldType::Character, 10, 0 },
+        { "RX", FieldType::Character, 3, 0 },
+        { "TX", FieldType::Character, 3, 0 },
+        { "MODE", FieldType::Character, 5, 0 },
+        { "POWER", FieldType::Character, 4, 0 },
+        { "S", FieldType::Character, 1, 0 },
+        { "R", FieldType::Character, 1, 0 },
+        { "COMMENTS", FieldType::Character, 20, 0 },
     };
     return f;
 }
 
 const QList<dbf::TagDesc>& tags()
 {
-    static const QList<dbf::TagDesc> t = {{"DATE_TIME", {"DATE", "TIME"}}, {"CALL_BAND", {"CALL", "BAND"}}};
+    static const QList<dbf::TagDesc> t
+        = { { "DATE_TIME", { "DATE", "TIME" } }, { "CALL_BAND", { "CALL", "BAND" } } };
     return t;
 }
 
 const QList<QByteArray>& bands()
 {
-    static const QList<QByteArray> b = {"160", "80", "75", "60", "40", "30", "20", "17", "15",
-                                        "12",  "10", "6",  "4",  "2",  "0.7", "V/U", "U/V"};
+    static const QList<QByteArray> b = { "160", "80", "75", "60", "40", "30", "20", "17", "15", "12", "10",
+        "6", "4", "2", "0.7", "V/U", "U/V" };
     return b;
 }
 
 const QList<QByteArray>& filterModes()
 {
-    static const QList<QByteArray> m = {"AMTR", "ASCII", "CW",   "FM",   "GTOR", "NVTX", "PCKT",
-                                        "PCTR", "PSK12", "PSK31", "PSK63", "RTTY", "SSB", "SSTV"};
+    static const QList<QByteArray> m = { "AMTR", "ASCII", "CW", "FM", "GTOR", "NVTX", "PCKT", "PCTR", "PSK12",
+        "PSK31", "PSK63", "RTTY", "SSB", "SSTV" };
     return m;
 }
 
@@ -233,8 +239,11 @@ bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandR
         if (rule == BandRule::AnyBand) {
             worked = true;
         } else {
-            table_.walkWhile([&](const dbf::RecordView& v) { return !worked && v.value(logtable::Call).trimmed() == wanted; },
-                             [&](const dbf::RecordView& v) { worked = v.value(logtable::Band) == band; });
+            table_.walkWhile(
+                [&](const dbf::RecordView& v) {
+                    return !worked && v.value(logtable::Call).trimmed() == wanted;
+                },
+                [&](const dbf::RecordView& v) { worked = v.value(logtable::Band) == band; });
         }
     }
     return worked;

@@ -38,13 +38,13 @@ QByteArray rowText(const dbf::DbfTable& table);
 // The settings the log tables use (configuration keys in brackets); the
 // station fills them from its settings.
 struct LogSettings {
-    QString hfLog = QStringLiteral("hflog.dbf");          // [Log files] HF Log
-    QString vhfLog = QStringLiteral("vhflog.dbf");        // [Log files] VHF Log
-    QString contestLog = QStringLiteral("contest.dbf");   // [Contest] Contest Log
+    QString hfLog = QStringLiteral("hflog.dbf"); // [Log files] HF Log
+    QString vhfLog = QStringLiteral("vhflog.dbf"); // [Log files] VHF Log
+    QString contestLog = QStringLiteral("contest.dbf"); // [Contest] Contest Log
     QString internetLog = QStringLiteral("internet.dbf"); // [Log files] Internet Log
-    bool contestActive = false;                           // [Contest] Active
-    bool writeLogToDisk = false;                          // [My Station] Write Log to disk
-    bool announceNew = false;                             // [Contest] Announce New
+    bool contestActive = false; // [Contest] Active
+    bool writeLogToDisk = false; // [My Station] Write Log to disk
+    bool announceNew = false; // [Contest] Announce New
 };
 
 // The open log table and the state kept with it: path, VHF flag, row count

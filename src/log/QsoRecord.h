@@ -2,13 +2,18 @@
 #include <QByteArray>
 
 // Text of at most N bytes: longer text is cut when it is assigned.
-template <int N>
-class FixedText {
+template <int N> class FixedText {
 public:
     static constexpr int capacity = N;
     FixedText() = default;
-    FixedText(const QByteArray& v) : v_(v.left(N)) {}
-    FixedText(const char* v) : v_(QByteArray(v).left(N)) {}
+    FixedText(const QByteArray& v)
+        : v_(v.left(N))
+    {
+    }
+    FixedText(const char* v)
+        : v_(QByteArray(v).left(N))
+    {
+    }
     FixedText& operator=(const QByteArray& v)
     {
         v_ = v.left(N);

@@ -6,35 +6,35 @@
 
 #include <QFileInfo>
 
-const std::array<SoundEvent, kSoundEventCount> kSoundEvents = {{
-    {"Connected", "On Connected", "sounds\\connected.mp3"},
-    {"Disconnected", "On Disconnected", "sounds\\disconnected.mp3"},
-    {"Busy", "On Busy", "sounds\\busy.mp3"},
-    {"QTC", "On QTC", "sounds\\qtc.mp3"},
-    {"Digi detected", "On Digi Detected", "sounds\\digipeat.mp3"},
-    {"Sarex detected", "On Sarex", "sounds\\sarex.mp3"},
-    {"Page", "On Page", "sounds\\page.mp3"},
-    {"DX Alert", "On DX Alert", "sounds\\dx.mp3"},
-    {"Dupe", "On Dupe", "sounds\\dupe.mp3"},
-    {"File sent", "On Send File Completion", "sounds\\filesent.mp3"},
-    {"Start up", "On Start Up", "sounds\\hal-vix.mp3"},
-    {"Event", "On Event Alarm", "sounds\\ding.mp3"},
-    {"Alert Call heard", "On Alert Call", "sounds\\alert.mp3"},
-    {"DX QSL", "On DX Already QSL'ed", "sounds\\dxqsl.mp3"},
-    {"DX Worked", "On DX Worked", "sounds\\worked.mp3"},
-    {"DX New", "On DX New Country", "sounds\\newone.mp3"},
-    {"PBBS Zapp Completed", "On BBS Zapp Complete", "sounds\\bbszappcomplete.mp3"},
-    {"Zapp", "On Zapp", "sounds\\bbszapp.mp3"},
-    {"CQ reply", "On Reply to CQ", "sounds\\replycq.mp3"},
-    {"Voice CQ", "Voice CQ", "sounds\\cq.mp3"},
-    {"Voice File 1", "Voice File 1", "sounds\\q5bbb.mp3"},
-    {"Voice File 2", "Voice File 2", "sounds\\qsltnx.mp3"},
-    {"Voice File 3", "Voice File 3", "sounds\\qsl5930.mp3"},
-    {"Voice File 4", "Voice File 4", "sounds\\cqcontest.mp3"},
-    {"APRS Specific Call", "On APRS Specific Call", "sounds\\aprs.mp3"},
-    {"Log in Contest", "", "c:\\Windows\\Media\\Ding.wav"},
-    {"Alarm Call", "On Alarm Call", ""},
-}};
+const std::array<SoundEvent, kSoundEventCount> kSoundEvents = { {
+    { "Connected", "On Connected", "sounds\\connected.mp3" },
+    { "Disconnected", "On Disconnected", "sounds\\disconnected.mp3" },
+    { "Busy", "On Busy", "sounds\\busy.mp3" },
+    { "QTC", "On QTC", "sounds\\qtc.mp3" },
+    { "Digi detected", "On Digi Detected", "sounds\\digipeat.mp3" },
+    { "Sarex detected", "On Sarex", "sounds\\sarex.mp3" },
+    { "Page", "On Page", "sounds\\page.mp3" },
+    { "DX Alert", "On DX Alert", "sounds\\dx.mp3" },
+    { "Dupe", "On Dupe", "sounds\\dupe.mp3" },
+    { "File sent", "On Send File Completion", "sounds\\filesent.mp3" },
+    { "Start up", "On Start Up", "sounds\\hal-vix.mp3" },
+    { "Event", "On Event Alarm", "sounds\\ding.mp3" },
+    { "Alert Call heard", "On Alert Call", "sounds\\alert.mp3" },
+    { "DX QSL", "On DX Already QSL'ed", "sounds\\dxqsl.mp3" },
+    { "DX Worked", "On DX Worked", "sounds\\worked.mp3" },
+    { "DX New", "On DX New Country", "sounds\\newone.mp3" },
+    { "PBBS Zapp Completed", "On BBS Zapp Complete", "sounds\\bbszappcomplete.mp3" },
+    { "Zapp", "On Zapp", "sounds\\bbszapp.mp3" },
+    { "CQ reply", "On Reply to CQ", "sounds\\replycq.mp3" },
+    { "Voice CQ", "Voice CQ", "sounds\\cq.mp3" },
+    { "Voice File 1", "Voice File 1", "sounds\\q5bbb.mp3" },
+    { "Voice File 2", "Voice File 2", "sounds\\qsltnx.mp3" },
+    { "Voice File 3", "Voice File 3", "sounds\\qsl5930.mp3" },
+    { "Voice File 4", "Voice File 4", "sounds\\cqcontest.mp3" },
+    { "APRS Specific Call", "On APRS Specific Call", "sounds\\aprs.mp3" },
+    { "Log in Contest", "", "c:\\Windows\\Media\\Ding.wav" },
+    { "Alarm Call", "On Alarm Call", "" },
+} };
 
 EventSounds::EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir)
     : active_(active)
@@ -54,12 +54,11 @@ void EventSounds::resetTable()
 
 void EventSounds::loadTable(const Settings& s)
 {
-    const QString* stored[kSoundEventCount] = {
-        &s.onConnected, &s.onDisconnected, &s.onBusy, &s.onQtc, &s.onDigiDetected, &s.onSarex, &s.onPage,
-        &s.onDxAlert, &s.onDupe, &s.onSendFileCompletion, &s.onStartUp, &s.onEventAlarm, &s.onAlertCall,
-        &s.onDxAlreadyQsled, &s.onDxWorked, &s.onDxNewCountry, &s.onBbsZappComplete, &s.onZapp, &s.onReplyToCq,
-        &s.voiceCq, &s.voiceFile1, &s.voiceFile2, &s.voiceFile3, &s.voiceFile4, &s.onAprsSpecificCall, nullptr,
-        &s.onAlarmCall};
+    const QString* stored[kSoundEventCount] = { &s.onConnected, &s.onDisconnected, &s.onBusy, &s.onQtc,
+        &s.onDigiDetected, &s.onSarex, &s.onPage, &s.onDxAlert, &s.onDupe, &s.onSendFileCompletion,
+        &s.onStartUp, &s.onEventAlarm, &s.onAlertCall, &s.onDxAlreadyQsled, &s.onDxWorked, &s.onDxNewCountry,
+        &s.onBbsZappComplete, &s.onZapp, &s.onReplyToCq, &s.voiceCq, &s.voiceFile1, &s.voiceFile2,
+        &s.voiceFile3, &s.voiceFile4, &s.onAprsSpecificCall, nullptr, &s.onAlarmCall };
     for (int i = 0; i < kSoundEventCount; ++i)
         if (stored[i])
             table_[i] = *stored[i];

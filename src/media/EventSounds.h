@@ -18,11 +18,33 @@ constexpr int kSoundEventCount = 27;
 extern const std::array<SoundEvent, kSoundEventCount> kSoundEvents;
 
 enum SoundIndex {
-    SoundConnected = 0, SoundDisconnected = 1, SoundBusy = 2, SoundQtc = 3, SoundDigi = 4, SoundSarex = 5,
-    SoundPage = 6, SoundDxAlert = 7, SoundDupe = 8, SoundFileSent = 9, SoundStartUp = 10, SoundEventAlarm = 11,
-    SoundAlertCall = 12, SoundDxQsl = 13, SoundDxWorked = 14, SoundDxNew = 15, SoundBbsZappComplete = 16,
-    SoundZapp = 17, SoundCqReply = 18, SoundVoiceCq = 19, SoundVoice1 = 20, SoundVoice2 = 21, SoundVoice3 = 22,
-    SoundVoice4 = 23, SoundAprsCall = 24, SoundContestLog = 25, SoundAlarmCall = 26
+    SoundConnected = 0,
+    SoundDisconnected = 1,
+    SoundBusy = 2,
+    SoundQtc = 3,
+    SoundDigi = 4,
+    SoundSarex = 5,
+    SoundPage = 6,
+    SoundDxAlert = 7,
+    SoundDupe = 8,
+    SoundFileSent = 9,
+    SoundStartUp = 10,
+    SoundEventAlarm = 11,
+    SoundAlertCall = 12,
+    SoundDxQsl = 13,
+    SoundDxWorked = 14,
+    SoundDxNew = 15,
+    SoundBbsZappComplete = 16,
+    SoundZapp = 17,
+    SoundCqReply = 18,
+    SoundVoiceCq = 19,
+    SoundVoice1 = 20,
+    SoundVoice2 = 21,
+    SoundVoice3 = 22,
+    SoundVoice4 = 23,
+    SoundAprsCall = 24,
+    SoundContestLog = 25,
+    SoundAlarmCall = 26
 };
 
 // Plays a sound file in the background; reports a failure once per file.

@@ -11,10 +11,11 @@ MediaSoundPlayer::MediaSoundPlayer(QObject* parent)
     , output_(new QAudioOutput(this))
 {
     player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
-        if (error != QMediaPlayer::NoError)
-            Q_EMIT failed(text);
-    });
+    connect(
+        player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+            if (error != QMediaPlayer::NoError)
+                Q_EMIT failed(text);
+        });
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             Q_EMIT finished();

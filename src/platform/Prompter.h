@@ -12,8 +12,8 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text) = 0;
     // An input box; nullopt when cancelled.
-    virtual std::optional<QString> input(const QString& title, const QString& prompt,
-                                         const QString& initial) = 0;
+    virtual std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial)
+        = 0;
 
     void information(const QString& text) { message(Kind::Information, text); }
     void warning(const QString& text) { message(Kind::Warning, text); }

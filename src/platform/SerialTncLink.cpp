@@ -21,7 +21,7 @@ SerialTncLink::SerialTncLink(QObject* parent)
 {
     connect(port_, &QSerialPort::readyRead, this, &SerialTncLink::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError e) { onError(static_cast<int>(e)); });
+        [this](QSerialPort::SerialPortError e) { onError(static_cast<int>(e)); });
     carrierPoll_.setInterval(250);
     connect(&carrierPoll_, &QTimer::timeout, this, &SerialTncLink::pollCarrier);
 }

@@ -10,8 +10,8 @@ class TncLink : public QObject {
     Q_OBJECT
 public:
     struct Settings {
-        QString device;      // e.g. /dev/ttyUSB0 or a pseudo-terminal
-        int bitRate = 1200;  // 1200, 2400, 4800 or 9600
+        QString device; // e.g. /dev/ttyUSB0 or a pseudo-terminal
+        int bitRate = 1200; // 1200, 2400, 4800 or 9600
     };
 
     using QObject::QObject;

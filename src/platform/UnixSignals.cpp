@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 namespace {
-int g_pipe[2] = {-1, -1};
+int g_pipe[2] = { -1, -1 };
 
 void onSignal(int sig)
 {
@@ -27,7 +27,7 @@ UnixSignals::UnixSignals(QObject* parent)
         while (::read(g_pipe[0], &c, 1) == 1)
             Q_EMIT terminateRequested(c);
     });
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -37,7 +37,7 @@ UnixSignals::UnixSignals(QObject* parent)
 
 UnixSignals::~UnixSignals()
 {
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = SIG_DFL;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);

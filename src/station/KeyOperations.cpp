@@ -1,15 +1,15 @@
 #include "station/KeyOperations.h"
-#include "core/LinkState.h"
 
 #include "core/GridLocator.h"
+#include "core/LinkState.h"
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
 #include "platform/Clock.h"
 #include "tnc/TncDriver.h"
 
-KeyOperations::KeyOperations(Station& station, Transmitter& transmitter, TncDriver& driver,
-                             ReceivePipeline& receive)
+KeyOperations::KeyOperations(
+    Station& station, Transmitter& transmitter, TncDriver& driver, ReceivePipeline& receive)
     : station_(station)
     , transmitter_(transmitter)
     , driver_(driver)
@@ -102,11 +102,18 @@ void KeyOperations::HandOver()
             // The changeover control of the model.
             switch (station_.tncModel) {
             case TncModel::KAM:
-            case TncModel::KPC3: transmitter_.SendText(QByteArray(1, 3) + "E"); break;
+            case TncModel::KPC3:
+                transmitter_.SendText(QByteArray(1, 3) + "E");
+                break;
             case TncModel::MFJ1278:
-            case TncModel::TNC2: transmitter_.SendText(QByteArray(1, 25)); break;
-            case TncModel::Soundcard: break;
-            default: transmitter_.SendText(QByteArray(1, 26)); break;
+            case TncModel::TNC2:
+                transmitter_.SendText(QByteArray(1, 25));
+                break;
+            case TncModel::Soundcard:
+                break;
+            default:
+                transmitter_.SendText(QByteArray(1, 26));
+                break;
             }
         }
         return;

@@ -16,7 +16,7 @@ class KeyOperations {
 public:
     // Features of later subsystems that these operations call.
     struct Hooks {
-        std::function<void()> operatorActivity;        // ends automatic CQ and the like
+        std::function<void()> operatorActivity; // ends automatic CQ and the like
         std::function<void(MacroValues&)> macroValues; // log power, report, contest numbers
         std::function<void()> txIndicatorChanged;
     };

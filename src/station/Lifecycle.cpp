@@ -5,8 +5,7 @@
 namespace {
 const QString kShuttingDown = QStringLiteral("Shutting Down, please wait");
 
-template <typename F>
-void guarded(F&& f)
+template <typename F> void guarded(F&& f)
 {
     // A failing step never stops the steps that must follow it.
     try {
@@ -25,23 +24,38 @@ Lifecycle::Lifecycle(Station& station, Hooks hooks)
 int Lifecycle::startUpModeFor(int mode)
 {
     switch (mode) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 7;
-    case 6: return 3;
-    case 7: return 6;
-    case 8: return 11;
-    case 9: return 10;
-    case 10: return 13;
-    case 12: return 12;
-    case 13: return 9;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 7;
+    case 6:
+        return 3;
+    case 7:
+        return 6;
+    case 8:
+        return 11;
+    case 9:
+        return 10;
+    case 10:
+        return 13;
+    case 12:
+        return 12;
+    case 13:
+        return 9;
     case 11:
     case 14:
-    case 15: return 8;
-    default: return 0;
+    case 15:
+        return 8;
+    default:
+        return 0;
     }
 }
 

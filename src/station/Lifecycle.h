@@ -8,26 +8,33 @@ struct Station;
 // timer, the first tick's start-up, and the orderly shut-down sequence.
 class Lifecycle {
 public:
-    enum Phase { Created = 0, FirstTick = 1, ConfigRead = 2, Warming = 3, Running = 4,
-                 ShutdownPortOpen = 98, Terminating = 99 };
+    enum Phase {
+        Created = 0,
+        FirstTick = 1,
+        ConfigRead = 2,
+        Warming = 3,
+        Running = 4,
+        ShutdownPortOpen = 98,
+        Terminating = 99
+    };
 
     // What the life cycle asks of the windows and subsystems. Any hook may be
     // left empty.
     struct Hooks {
         std::function<void()> clearStatusPanels;
-        std::function<void()> readConfiguration;   // first tick, step 2
-        std::function<void()> startUp;             // first tick, steps 3 to 10
-        std::function<void()> perSecond;           // duties while running
+        std::function<void()> readConfiguration; // first tick, step 2
+        std::function<void()> startUp; // first tick, steps 3 to 10
+        std::function<void()> perSecond; // duties while running
         std::function<void(const QString&)> setConnectStatePanel;
-        std::function<void()> showShutdownForm;    // about window, shut-down form
-        std::function<void()> hidePskWindow;       // step 1 in PSK mode
+        std::function<void()> showShutdownForm; // about window, shut-down form
+        std::function<void()> hidePskWindow; // step 1 in PSK mode
         std::function<bool()> portOpen;
-        std::function<void()> detachReceive;       // stop showing TNC replies
-        std::function<void()> prepareTncForExit;   // step 6, packet modes
-        std::function<void()> stopPskEngine;       // step 7
-        std::function<void()> writeConfiguration;  // step 8
-        std::function<void(int)> waitMs;           // step 3's pause
-        std::function<void()> terminate;           // end the program
+        std::function<void()> detachReceive; // stop showing TNC replies
+        std::function<void()> prepareTncForExit; // step 6, packet modes
+        std::function<void()> stopPskEngine; // step 7
+        std::function<void()> writeConfiguration; // step 8
+        std::function<void(int)> waitMs; // step 3's pause
+        std::function<void()> terminate; // end the program
     };
 
     Lifecycle(Station& station, Hooks hooks);

@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-TerminalCore::TerminalCore(Station& station, TncLink& link, ReceiveView& receiveView,
-                           TransmitView& transmitView, QObject* parent)
+TerminalCore::TerminalCore(
+    Station& station, TncLink& link, ReceiveView& receiveView, TransmitView& transmitView, QObject* parent)
     : QObject(parent)
     , station_(station)
     , link_(link)
@@ -74,7 +74,7 @@ void TerminalCore::OpenTncPort()
     if (!link_.open(s)) {
         link_.close();
         station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
-                                  + QString::fromLatin1(station_.settings.tncName));
+            + QString::fromLatin1(station_.settings.tncName));
     }
     Q_EMIT portStateChanged(link_.isOpen());
 }
@@ -103,9 +103,9 @@ void TerminalCore::linkLost(const QString& reason)
     watch_.clear();
     Q_EMIT portStateChanged(false);
     station_.prompter.warning(QStringLiteral("Serial Port to ")
-                              + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" (")
-                              + tncDevicePath() + QStringLiteral(") was lost: ") + reason
-                              + QStringLiteral(". The station is off line; open the port again from the settings."));
+        + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" (") + tncDevicePath()
+        + QStringLiteral(") was lost: ") + reason
+        + QStringLiteral(". The station is off line; open the port again from the settings."));
 }
 
 void TerminalCore::setCurrentCall(const QByteArray& call)
@@ -119,14 +119,22 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 {
     StatusInputs in;
     switch (station_.clusterZappState) {
-    case ClusterZapp::Initiating: in.bbsClusterText = QStringLiteral("Initiating Cluster Zapp"); break;
-    case ClusterZapp::FirstCommand: in.bbsClusterText = QStringLiteral("First Cluster Cmd"); break;
-    case ClusterZapp::SecondCommand: in.bbsClusterText = QStringLiteral("Second Cluster Cmd"); break;
-    default: break;
+    case ClusterZapp::Initiating:
+        in.bbsClusterText = QStringLiteral("Initiating Cluster Zapp");
+        break;
+    case ClusterZapp::FirstCommand:
+        in.bbsClusterText = QStringLiteral("First Cluster Cmd");
+        break;
+    case ClusterZapp::SecondCommand:
+        in.bbsClusterText = QStringLiteral("Second Cluster Cmd");
+        break;
+    default:
+        break;
     }
     in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
     in.portOpen = link_.isOpen();
-    in.linkStateText = linkStateText(station_.linkState, {station_.currentCall, modes_.mailboxCalls(), 0, 0});
+    in.linkStateText
+        = linkStateText(station_.linkState, { station_.currentCall, modes_.mailboxCalls(), 0, 0 });
     status_ = computeStatusBar(station_, in, status_);
     Q_EMIT statusBarChanged(status_);
     return status_;
@@ -138,8 +146,8 @@ void TerminalCore::perSecond()
     log_.clockTick(station_.clock.utcNow());
     if (watch_.tick(station_.settings.tncTimeoutDelay)) {
         // Flushing the TNC output for a time-out sends no command.
-        station_.prompter.information(QString::fromLatin1(station_.settings.tncName)
-                                      + QStringLiteral(" not found"));
+        station_.prompter.information(
+            QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" not found"));
     }
 }
 
@@ -149,7 +157,9 @@ LogSession::StationHooks TerminalCore::makeLogHooks()
     h.currentCall = [this] { return station_.currentCall; };
     h.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     h.playSound = [this](const QString& name) {
-        const int index = name == QLatin1String("dupe") ? SoundDupe : name == QLatin1String("newone") ? SoundDxNew : -1;
+        const int index = name == QLatin1String("dupe") ? SoundDupe
+            : name == QLatin1String("newone")           ? SoundDxNew
+                                                        : -1;
         if (index >= 0 && dispatcher_.hooks().playSound)
             dispatcher_.hooks().playSound(index);
     };

@@ -2,14 +2,14 @@
 #include "auto/LineDispatcher.h"
 #include "auto/WatchedCalls.h"
 #include "core/CallHistory.h"
-#include "tnc/PacketConnect.h"
 #include "core/ReceivePipeline.h"
 #include "core/ResponseWatch.h"
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
-#include "station/KeyOperations.h"
 #include "log/LogSession.h"
+#include "station/KeyOperations.h"
 #include "tnc/ModeSwitch.h"
+#include "tnc/PacketConnect.h"
 #include "tnc/TncDriver.h"
 #include "tnc/TncPreparation.h"
 
@@ -24,8 +24,8 @@ class TncLink;
 class TerminalCore : public QObject {
     Q_OBJECT
 public:
-    TerminalCore(Station& station, TncLink& link, ReceiveView& receiveView,
-                 TransmitView& transmitView, QObject* parent = nullptr);
+    TerminalCore(Station& station, TncLink& link, ReceiveView& receiveView, TransmitView& transmitView,
+        QObject* parent = nullptr);
 
     // OpenTncPort: opens the configured port (closes it for port 0).
     void OpenTncPort();

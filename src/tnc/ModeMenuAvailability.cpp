@@ -4,8 +4,8 @@
 
 namespace {
 // The items of the HF modes, which only the HF models have.
-const char* const kHfItems[] = {"Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
-                                "Pactor Standby", "Pactor Monitor", "Navtex", "Signal"};
+const char* const kHfItems[] = { "Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
+    "Pactor Standby", "Pactor Monitor", "Navtex", "Signal" };
 } // namespace
 
 ModeMenuAvailability modeMenuAvailability(TncModel model)
@@ -21,7 +21,9 @@ ModeMenuAvailability modeMenuAvailability(TncModel model)
         a.hidesAutoCq = true;
         break;
     case TncModel::TNC2:
-    case TncModel::KPC3: a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems)); break;
+    case TncModel::KPC3:
+        a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems));
+        break;
     case TncModel::Soundcard:
         a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems));
         a.disabledModes.push_back("Packet HF");
@@ -31,7 +33,8 @@ ModeMenuAvailability modeMenuAvailability(TncModel model)
         a.closesTncPort = true;
         a.pskEnabled = true;
         break;
-    default: break;
+    default:
+        break;
     }
     return a;
 }

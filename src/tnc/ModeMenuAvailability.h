@@ -10,8 +10,8 @@ struct ModeMenuAvailability {
     std::vector<const char*> disabledModes;
     bool gtorVisible = false;
     bool signalVisible = true;
-    bool discVisible = true;              // the "Disc" tool button
-    bool connectedControlVisible = true;  // the packet page's connected-mode control
+    bool discVisible = true; // the "Disc" tool button
+    bool connectedControlVisible = true; // the packet page's connected-mode control
     // Hides "Auto CQ"; nothing shows it again when another model is chosen.
     bool hidesAutoCq = false;
     bool closesTncPort = false;

@@ -1,38 +1,38 @@
 #include "tnc/ModeSwitch.h"
-#include "core/LinkState.h"
 
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "tnc/TncDriver.h"
 
 const std::vector<ModeMenuItem>& modeMenuItems()
 {
     static const std::vector<ModeMenuItem> items = {
-        {"Packet VHF", CommMode::PacketVhf, 1, false},
-        {"Packet HF", CommMode::PacketHf, 1, false},
-        {"Baudot", CommMode::Baudot, 2, false},
-        {"Morse (CW)", CommMode::Cw, 3, false},
-        {"AMTOR-Monitor", CommMode::AmtorMonitor, 4, false},
-        {"AMTOR Standby", CommMode::AmtorStandby, 4, false},
-        {"Pactor Standby", CommMode::Pactor, 5, false},
-        {"Pactor Monitor", CommMode::Pactor, 5, true},
-        {"ASCII", CommMode::Ascii, 8, false},
-        {"USB", CommMode::Usb, 6, false},
-        {"LSB", CommMode::Lsb, 6, false},
-        {"FM", CommMode::Fm, 6, false},
-        {"Navtex", CommMode::Navtex, 7, false},
-        {"Signal", CommMode::Signal, 7, false},
-        {"GTOR", CommMode::Gtor, 7, false},
-        {"PSK", CommMode::Psk, 0, false},
-        {"Internet", CommMode::Fm, 6, false},
+        { "Packet VHF", CommMode::PacketVhf, 1, false },
+        { "Packet HF", CommMode::PacketHf, 1, false },
+        { "Baudot", CommMode::Baudot, 2, false },
+        { "Morse (CW)", CommMode::Cw, 3, false },
+        { "AMTOR-Monitor", CommMode::AmtorMonitor, 4, false },
+        { "AMTOR Standby", CommMode::AmtorStandby, 4, false },
+        { "Pactor Standby", CommMode::Pactor, 5, false },
+        { "Pactor Monitor", CommMode::Pactor, 5, true },
+        { "ASCII", CommMode::Ascii, 8, false },
+        { "USB", CommMode::Usb, 6, false },
+        { "LSB", CommMode::Lsb, 6, false },
+        { "FM", CommMode::Fm, 6, false },
+        { "Navtex", CommMode::Navtex, 7, false },
+        { "Signal", CommMode::Signal, 7, false },
+        { "GTOR", CommMode::Gtor, 7, false },
+        { "PSK", CommMode::Psk, 0, false },
+        { "Internet", CommMode::Fm, 6, false },
     };
     return items;
 }
 
 const ModeMenuItem& startUpModeItem(int startUpMode)
 {
-    static const char* const byValue[] = {"Packet VHF", "Packet HF", "Baudot", "Morse (CW)",
-                                          "AMTOR-Monitor", "AMTOR Standby", "ASCII", "Pactor Monitor",
-                                          "USB", "FM", "Navtex", "Signal", "PSK", "GTOR", "Internet"};
+    static const char* const byValue[]
+        = { "Packet VHF", "Packet HF", "Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
+              "Pactor Monitor", "USB", "FM", "Navtex", "Signal", "PSK", "GTOR", "Internet" };
     const char* caption = (startUpMode >= 0 && startUpMode <= 14) ? byValue[startUpMode] : "Packet VHF";
     for (const ModeMenuItem& item : modeMenuItems())
         if (qstrcmp(item.caption, caption) == 0)
@@ -53,24 +53,37 @@ QByteArray logModeName(int mode, int pskSpeed)
 {
     switch (mode) {
     case 0:
-    case 1: return "PCKT";
-    case 2: return "RTTY";
+    case 1:
+        return "PCKT";
+    case 2:
+        return "RTTY";
     case 3:
-    case 4: return "AMTR";
-    case 5: return "PCTR";
-    case 6: return "CW";
-    case 7: return "ASCII";
-    case 8: return "XXXX";
-    case 9: return "NVTX";
-    case 10: return "GTOR";
-    case 11: return "SSB";
+    case 4:
+        return "AMTR";
+    case 5:
+        return "PCTR";
+    case 6:
+        return "CW";
+    case 7:
+        return "ASCII";
+    case 8:
+        return "XXXX";
+    case 9:
+        return "NVTX";
+    case 10:
+        return "GTOR";
+    case 11:
+        return "SSB";
     case 12:
         // The log's mode vocabulary has the faster PSK rates too.
         return pskSpeed == 125 ? "PSK125" : pskSpeed == 63 ? "PSK63" : "PSK31";
-    case 13: return "FM";
+    case 13:
+        return "FM";
     case 14:
-    case 15: return "SSB";
-    default: return "XXXX";
+    case 15:
+        return "SSB";
+    default:
+        return "XXXX";
     }
 }
 

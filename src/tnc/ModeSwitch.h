@@ -15,8 +15,8 @@ class TncDriver;
 struct ModeMenuItem {
     const char* caption;
     CommMode mode;
-    int page;            // Notebook2 page
-    bool pactorMonitor;  // "Pactor Monitor" rather than "Pactor Standby"
+    int page; // Notebook2 page
+    bool pactorMonitor; // "Pactor Monitor" rather than "Pactor Standby"
 };
 
 // The Modes menu in its order (the external mode programs come after it).
@@ -34,11 +34,11 @@ QByteArray logModeName(int mode, int pskSpeed = 31);
 class ModeSwitch {
 public:
     struct Hooks {
-        std::function<void(CommMode)> radioMode;     // tell the rig control
+        std::function<void(CommMode)> radioMode; // tell the rig control
         std::function<void()> openDefaultLog;
         std::function<void(CommMode)> resetLogReports;
-        std::function<void()> pskActivate;           // soundcard: PSK engine on
-        std::function<void()> selectPsk;             // soundcard: any TNC mode ends in PSK
+        std::function<void()> pskActivate; // soundcard: PSK engine on
+        std::function<void()> selectPsk; // soundcard: any TNC mode ends in PSK
     };
 
     ModeSwitch(Station& station, TncDriver& driver);

@@ -1,8 +1,7 @@
 #include "tnc/PacketConnect.h"
 
-#include "core/LinkState.h"
-
 #include "core/Callsigns.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
@@ -46,7 +45,8 @@ QByteArray PacketConnect::pathFor(const QByteArray& call)
         // Only what a connect path may hold: calls, " V " and digipeaters.
         QByteArray clean;
         for (char c : rest)
-            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == ' ' || c == ',')
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == ' '
+                || c == ',')
                 clean.append(c);
         return clean.trimmed().left(30);
     }

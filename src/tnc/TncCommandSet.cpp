@@ -30,13 +30,19 @@ const CommandFamily& linkFamilyOf(TncModel model)
     const Families& f = families();
     switch (model) {
     case TncModel::PK88:
-    case TncModel::PK232: return f.aea;
-    case TncModel::PK900: return f.pk900;
-    case TncModel::KAM: return f.kam;
-    case TncModel::KPC3: return f.kpc3;
+    case TncModel::PK232:
+        return f.aea;
+    case TncModel::PK900:
+        return f.pk900;
+    case TncModel::KAM:
+        return f.kam;
+    case TncModel::KPC3:
+        return f.kpc3;
     case TncModel::MFJ1278:
-    case TncModel::TNC2: return f.mfj;
-    case TncModel::Soundcard: return f.none;
+    case TncModel::TNC2:
+        return f.mfj;
+    case TncModel::Soundcard:
+        return f.none;
     }
     return f.none;
 }
@@ -45,17 +51,27 @@ const CommandFamily& hfFamilyOf(TncModel model)
 {
     const Families& f = families();
     switch (model) {
-    case TncModel::PK232: return f.aea;
-    case TncModel::PK900: return f.pk900;
-    case TncModel::KAM: return f.kam;
-    case TncModel::MFJ1278: return f.mfj;
-    default: return f.none;
+    case TncModel::PK232:
+        return f.aea;
+    case TncModel::PK900:
+        return f.pk900;
+    case TncModel::KAM:
+        return f.kam;
+    case TncModel::MFJ1278:
+        return f.mfj;
+    default:
+        return f.none;
     }
 }
 
 class Guard {
 public:
-    explicit Guard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    explicit Guard(bool& flag)
+        : flag_(flag)
+        , old_(flag)
+    {
+        flag_ = true;
+    }
     ~Guard() { flag_ = old_; }
 
 private:
@@ -277,7 +293,8 @@ TncScript TncCommandSet::figures(const TncContext& c) const
     return baudotShift(c, "N", commands::ctrl('N'));
 }
 
-TncScript TncCommandSet::baudotShift(const TncContext& c, const char* aeaCommand, const QByteArray& control) const
+TncScript TncCommandSet::baudotShift(
+    const TncContext& c, const char* aeaCommand, const QByteArray& control) const
 {
     if (c.mode != CommMode::Baudot)
         return {};
@@ -349,8 +366,8 @@ TncScript TncCommandSet::setDate(const TncContext& c, const QDateTime& utc) cons
     return s;
 }
 
-TncScript TncCommandSet::initialise(const TncContext& c, const QList<QByteArray>& fileLines,
-                                    const QDateTime& utc) const
+TncScript TncCommandSet::initialise(
+    const TncContext& c, const QList<QByteArray>& fileLines, const QDateTime& utc) const
 {
     TncScript s;
     if (!hasLink())

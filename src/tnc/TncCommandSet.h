@@ -13,19 +13,19 @@ struct TncOptions {
     QByteArray hfMaxframe = "MAXF 1/4";
     QByteArray vhfPaclen = "PACLEN 30/128";
     QByteArray vhfMaxframe = "MAXF 1/4";
-    int mfjVhfRadioPort = 1;      // the HF radio port is the other one
-    bool kamXl = false;           // KAM XL rather than KAM
+    int mfjVhfRadioPort = 1; // the HF radio port is the other one
+    bool kamXl = false; // KAM XL rather than KAM
     QByteArray kamXlVhfDigit = "1";
     QByteArray kamXlHfDigit = "2";
-    bool mfjMcw = false;          // MFJ-1278 keys MCW rather than CW
-    bool pk232NoBattery = false;  // run the wake-up sequence at start-up
+    bool mfjMcw = false; // MFJ-1278 keys MCW rather than CW
+    bool pk232NoBattery = false; // run the wake-up sequence at start-up
 };
 
 // What an operation needs to know of the station at the moment it runs.
 struct TncContext {
     CommMode mode = CommMode::PacketVhf;
     int asciiSpeed = 110;
-    bool pactorMonitor = false;   // "Pactor Monitor" rather than "Pactor Standby"
+    bool pactorMonitor = false; // "Pactor Monitor" rather than "Pactor Standby"
 };
 
 enum class FlushReason { Operator, BeforeCalling, Timeout };
@@ -54,7 +54,7 @@ class CommandFamily;
 // commands (src/tnc/commands); this class picks them and hands on.
 class TncCommandSet {
 public:
-    TncCommandSet() { setModel(TncModel::PK232, TncOptions{}); }
+    TncCommandSet() { setModel(TncModel::PK232, TncOptions {}); }
 
     // Loads the model's constants and resets the MFJ-1278 mode lines.
     void setModel(TncModel model, const TncOptions& options);
@@ -137,7 +137,7 @@ private:
 
     TncCommandState state_;
     const CommandFamily* link_ = nullptr; // packet, link and packet-setting operations
-    const CommandFamily* hf_ = nullptr;   // HF modes and parameters
+    const CommandFamily* hf_ = nullptr; // HF modes and parameters
 };
 
 // Keeps only what a callsign, SELCAL or path may hold in a TNC command:

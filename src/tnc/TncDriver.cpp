@@ -69,8 +69,12 @@ void TncDriver::run(const TncScript& script)
         if (!link_.isOpen())
             return;
         switch (step.kind) {
-        case TncStep::Line: transmitter_.SendLine(step.text); break;
-        case TncStep::Raw: transmitter_.SendText(step.text); break;
+        case TncStep::Line:
+            transmitter_.SendLine(step.text);
+            break;
+        case TncStep::Raw:
+            transmitter_.SendText(step.text);
+            break;
         case TncStep::Wait:
             if (wait_)
                 wait_(step.ms);

@@ -46,9 +46,10 @@ TncInitFile readTncInitFile(const QString& path)
     if (!f.atEnd())
         out.problem = path + QStringLiteral(" is too large; only its first megabyte was used");
     if (skipped > 0) {
-        out.problem = path + QStringLiteral(": %1 line(s) that are not TNC commands were not sent (first at line %2)")
-                                 .arg(skipped)
-                                 .arg(firstBad);
+        out.problem = path
+            + QStringLiteral(": %1 line(s) that are not TNC commands were not sent (first at line %2)")
+                  .arg(skipped)
+                  .arg(firstBad);
     }
     return out;
 }

@@ -6,8 +6,8 @@
 // The TNC initialisation file (TncName + ".ini" in the station directory).
 struct TncInitFile {
     bool found = false;
-    QList<QByteArray> lines;  // every line as read (blank and "#" lines kept)
-    QString problem;          // empty, or what was wrong with the file
+    QList<QByteArray> lines; // every line as read (blank and "#" lines kept)
+    QString problem; // empty, or what was wrong with the file
 };
 
 // Reads the file. A line holding control characters or longer than 255

@@ -16,7 +16,8 @@ TncPreparation::TncPreparation(Station& station, TncDriver& driver, ModeSwitch& 
 
 QString TncPreparation::initFilePath() const
 {
-    return resolveStationFile(station_.stationDir, QString::fromLatin1(station_.settings.tncName) + QStringLiteral(".ini"));
+    return resolveStationFile(
+        station_.stationDir, QString::fromLatin1(station_.settings.tncName) + QStringLiteral(".ini"));
 }
 
 void TncPreparation::InitialiseTnc()
@@ -61,14 +62,21 @@ void TncPreparation::prepareAtStartUp()
         else
             modes_.SetMode(CommMode::PacketVhf);
         break;
-    case 2: driver_.run(TncScript().line(cmds.connectsFromAllLine())); break;
-    case 3: driver_.run(TncScript().line(cmds.connectMessageOffLine())); break;
+    case 2:
+        driver_.run(TncScript().line(cmds.connectsFromAllLine()));
+        break;
+    case 3:
+        driver_.run(TncScript().line(cmds.connectMessageOffLine()));
+        break;
     case 4:
         driver_.run(cmds.mailbox(driver_.context(), false));
         modes_.applyChannelMode(3);
         break;
-    case 5: driver_.run(cmds.mailbox(driver_.context(), false)); break;
-    default: break;
+    case 5:
+        driver_.run(cmds.mailbox(driver_.context(), false));
+        break;
+    default:
+        break;
     }
 }
 
@@ -78,15 +86,26 @@ void TncPreparation::prepareAtExit()
         return;
     TncCommandSet& cmds = driver_.commands();
     switch (station_.settings.shutDownState) {
-    case 0: modes_.SetMode(station_.rememberedMode); break;
-    case 1: modes_.SetMode(CommMode::PacketVhf); break;
-    case 2: driver_.run(TncScript().line(cmds.connectsFromNoneLine())); break;
-    case 3: driver_.run(TncScript().line(cmds.connectMessageOnLine())); break;
+    case 0:
+        modes_.SetMode(station_.rememberedMode);
+        break;
+    case 1:
+        modes_.SetMode(CommMode::PacketVhf);
+        break;
+    case 2:
+        driver_.run(TncScript().line(cmds.connectsFromNoneLine()));
+        break;
+    case 3:
+        driver_.run(TncScript().line(cmds.connectMessageOnLine()));
+        break;
     case 4:
         driver_.run(cmds.mailbox(driver_.context(), true));
         modes_.applyChannelMode(3);
         break;
-    case 5: driver_.run(cmds.mailbox(driver_.context(), true)); break;
-    default: break;
+    case 5:
+        driver_.run(cmds.mailbox(driver_.context(), true));
+        break;
+    default:
+        break;
     }
 }

@@ -17,17 +17,17 @@ class TncScript {
 public:
     TncScript& line(const QByteArray& text)
     {
-        steps.push_back({TncStep::Line, text, 0});
+        steps.push_back({ TncStep::Line, text, 0 });
         return *this;
     }
     TncScript& raw(const QByteArray& text)
     {
-        steps.push_back({TncStep::Raw, text, 0});
+        steps.push_back({ TncStep::Raw, text, 0 });
         return *this;
     }
     TncScript& wait(int ms)
     {
-        steps.push_back({TncStep::Wait, {}, ms});
+        steps.push_back({ TncStep::Wait, {}, ms });
         return *this;
     }
     TncScript& operator+=(const TncScript& other)

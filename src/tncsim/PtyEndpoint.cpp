@@ -32,7 +32,7 @@ bool PtyEndpoint::open()
     slavePath_ = QString::fromLocal8Bit(name);
     keptSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (keptSlave_ >= 0) {
-        termios t{};
+        termios t {};
         if (::tcgetattr(keptSlave_, &t) == 0) {
             ::cfmakeraw(&t);
             ::tcsetattr(keptSlave_, TCSANOW, &t);
@@ -69,7 +69,8 @@ qint64 PtyEndpoint::write(const QByteArray& bytes)
         return -1;
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n
+            = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -14,9 +14,15 @@ QByteArray unescapeScenarioText(const QByteArray& text)
         }
         const char n = text[++i];
         switch (n) {
-        case 'r': out.append('\r'); break;
-        case 'n': out.append('\n'); break;
-        case '\\': out.append('\\'); break;
+        case 'r':
+            out.append('\r');
+            break;
+        case 'n':
+            out.append('\n');
+            break;
+        case '\\':
+            out.append('\\');
+            break;
         case 'x': {
             bool ok = false;
             const int v = text.mid(i + 1, 2).toInt(&ok, 16);

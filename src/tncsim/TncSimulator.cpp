@@ -68,15 +68,15 @@ void TncSimulator::input(const QByteArray& bytes)
 
 namespace {
 // The command words the station sends to the seven models.
-const char* const kVocabulary[] = {
-    "PACKET", "HB", "PACLEN", "MAXF", "MAXFRAME", "VHF", "HF", "BAUDOT", "RTTY", "RB", "AB", "ASC", "WI",
-    "SH", "RXR", "TXR", "INV", "FS", "RXI", "TXI", "RI", "TI", "USOS", "UNSH", "ALIST", "LAMTOR", "AMTOR",
-    "LISTEN", "PTLIST", "PTLISTEN", "PACTOR", "PTC", "PTS", "MORSE", "CW", "MSP", "ASCII", "SIGNAL", "NAVTEX",
-    "MODE", "MON", "MONITOR", "MCOM", "MB", "MA", "MBX", "MAIL", "MAILBOX", "MCON", "USERS", "BEACON",
-    "MYMAIL", "MYPBBS", "CFROM", "CMSG", "BUDLIST", "BUDCALLS", "LCALLS", "DAY", "DAYTIME", "TC", "R", "X",
-    "FEC", "ARQ", "GTOR", "ACHANGE", "CHANGE", "CS", "CST", "ST", "MH", "L", "N", "OP", "AUTOTRACK", "RADIO",
-    "EXIT", "QRT", "SYSOP", "ECHO", "MYCALL", "MY", "M", "BTEXT", "UNPROTO", "UNP", "CONVERS", "CONV", "K",
-    "T", "TRANS", "D", "DISCONNECT", "C", "CONNECT", "VERSION", "VER", "RESTART", "XFLOW", "AUTOLF"};
+const char* const kVocabulary[] = { "PACKET", "HB", "PACLEN", "MAXF", "MAXFRAME", "VHF", "HF", "BAUDOT",
+    "RTTY", "RB", "AB", "ASC", "WI", "SH", "RXR", "TXR", "INV", "FS", "RXI", "TXI", "RI", "TI", "USOS",
+    "UNSH", "ALIST", "LAMTOR", "AMTOR", "LISTEN", "PTLIST", "PTLISTEN", "PACTOR", "PTC", "PTS", "MORSE", "CW",
+    "MSP", "ASCII", "SIGNAL", "NAVTEX", "MODE", "MON", "MONITOR", "MCOM", "MB", "MA", "MBX", "MAIL",
+    "MAILBOX", "MCON", "USERS", "BEACON", "MYMAIL", "MYPBBS", "CFROM", "CMSG", "BUDLIST", "BUDCALLS",
+    "LCALLS", "DAY", "DAYTIME", "TC", "R", "X", "FEC", "ARQ", "GTOR", "ACHANGE", "CHANGE", "CS", "CST", "ST",
+    "MH", "L", "N", "OP", "AUTOTRACK", "RADIO", "EXIT", "QRT", "SYSOP", "ECHO", "MYCALL", "MY", "M", "BTEXT",
+    "UNPROTO", "UNP", "CONVERS", "CONV", "K", "T", "TRANS", "D", "DISCONNECT", "C", "CONNECT", "VERSION",
+    "VER", "RESTART", "XFLOW", "AUTOLF" };
 
 bool known(const QByteArray& verb)
 {
@@ -132,7 +132,8 @@ void TncSimulator::runCommand(const QByteArray& line)
         return;
     }
     const QByteArray key = verb == "MY" ? QByteArray("MYCALL") : verb == "M" ? QByteArray("MONITOR") : verb;
-    if (rest.isEmpty() && (key == "MYCALL" || key == "ECHO" || key == "MONITOR" || key == "HB" || key == "USERS")) {
+    if (rest.isEmpty()
+        && (key == "MYCALL" || key == "ECHO" || key == "MONITOR" || key == "HB" || key == "USERS")) {
         send(key + " " + setting(key) + "\r\ncmd:");
         return;
     }

@@ -24,7 +24,11 @@ public:
     QByteArray setting(const QByteArray& name) const;
 
 private:
-    void send(const QByteArray& bytes) { if (out_) out_(bytes); }
+    void send(const QByteArray& bytes)
+    {
+        if (out_)
+            out_(bytes);
+    }
     void prompt();
     void runCommand(const QByteArray& line);
 

@@ -1,8 +1,8 @@
 // Whole received streams through the receive road and the dispatcher.
 #include "core/LinkState.h"
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 #include "media/EventSounds.h"
+#include "station/TerminalCore.h"
 #include "support/TerminalFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(Dispatcher, OurConnectSetsTheLinkAndTheCallWithoutIdentifying)
     EXPECT_TRUE(f.core->statusBar().connectedIndicator);
     EXPECT_TRUE(f.core->callLists().main.contains("W1AW"));
     EXPECT_TRUE(f.link.written.isEmpty());
-    EXPECT_EQ(f.sounds, QList<int>{SoundConnected});
+    EXPECT_EQ(f.sounds, QList<int> { SoundConnected });
     EXPECT_EQ(f.rx.colourAt(1, 0), f.station.settings.colours.emphasis) << "a *** line is emphasised";
 }
 
@@ -103,7 +103,7 @@ TEST(Dispatcher, DisconnectsAndBusy)
 
     f.station.linkState = 2;
     f.receive("*** W1AW busy\r\n");
-    EXPECT_EQ(f.sounds, (QList<int>{SoundDisconnected, SoundDisconnected, SoundBusy}));
+    EXPECT_EQ(f.sounds, (QList<int> { SoundDisconnected, SoundDisconnected, SoundBusy }));
     EXPECT_EQ(f.station.linkState, 2u);
 }
 
@@ -128,7 +128,7 @@ TEST(Dispatcher, TheAlertCallFiresOnceAsTheSenderOfAFrame)
     f.receive("K1ABC*>W1AW <UI>:\r\n");
     EXPECT_TRUE(f.sounds.isEmpty()) << "after the first > it is the destination";
     f.receive("W1AW*>CQ <UI>:\r\n");
-    EXPECT_EQ(f.sounds, QList<int>{SoundAlertCall});
+    EXPECT_EQ(f.sounds, QList<int> { SoundAlertCall });
     EXPECT_EQ(f.core->watchedCalls().alertIndicator(), WatchedCalls::Indicator::Lit);
     f.receive("W1AW*>CQ <UI>:\r\n");
     EXPECT_EQ(f.sounds.size(), 1);
@@ -151,9 +151,9 @@ TEST(Dispatcher, SmartMonitoringCapturesCallersInKeyboardModes)
         const char* line;
         const char* call;
     };
-    for (const Row& r : {Row{"CQ CQ DE K1ABC K1ABC PSE K\r\n", "K1ABC"}, Row{"cq dx de ja1xyz ja1xyz\r\n", "JA1XYZ"},
-                         Row{"TEST DE DL1AB DL1AB\r\n", "DL1AB"}, Row{"CQ DE TEST TEST\r\n", ""},
-                         Row{"CQ DE Q8DEM\r\n", ""}, Row{"CQ DE AB\r\n", ""}}) {
+    for (const Row& r : { Row { "CQ CQ DE K1ABC K1ABC PSE K\r\n", "K1ABC" },
+             Row { "cq dx de ja1xyz ja1xyz\r\n", "JA1XYZ" }, Row { "TEST DE DL1AB DL1AB\r\n", "DL1AB" },
+             Row { "CQ DE TEST TEST\r\n", "" }, Row { "CQ DE Q8DEM\r\n", "" }, Row { "CQ DE AB\r\n", "" } }) {
         Fixture f(TncModel::PK232, CommMode::Baudot);
         f.receive(r.line);
         EXPECT_EQ(f.station.currentCall, r.call) << r.line;
@@ -170,7 +170,7 @@ TEST(Dispatcher, KeyboardStatesFollowTheOverAndEndTexts)
     f.receive("Q8DEM DE W1AW W1AW KN\r\n");
     EXPECT_EQ(f.station.linkState, 0u);
     EXPECT_EQ(f.station.currentCall, "W1AW");
-    EXPECT_EQ(f.sounds, QList<int>{SoundCqReply});
+    EXPECT_EQ(f.sounds, QList<int> { SoundCqReply });
 
     f.station.linkState = 12;
     f.receive("ZCZC AB12\r\n");
@@ -220,20 +220,21 @@ TEST(Dispatcher, RegisteredConsumersAndAnalysersRunInTheirPlaces)
         const char* expected; // each handler as name@link state when it ran
     };
     const Row rows[] = {
-        {"packet monitoring: the APRS slot runs after connect detection", CommMode::PacketVhf, LinkState::Monitoring,
-         "*** CONNECTED to W1AW", true, "capture@0 lurk@0 dx@0 elmer@0 store@0 monitoring@0 positions@1"},
-        {"no DX parser without DX Active", CommMode::PacketVhf, LinkState::Monitoring, "hello", false,
-         "capture@0 lurk@0 elmer@0 store@0 monitoring@0 positions@0"},
-        {"no message storage in the NC/L response state", CommMode::PacketVhf, LinkState::NclResponse, "hello", false,
-         "capture@25 lurk@25 elmer@25"},
-        {"linked: both slots see the disconnect", CommMode::PacketVhf, LinkState::Connected, "*** DISCONNECTED", false,
-         "capture@1 lurk@1 elmer@1 store@1 linked@0 linkedLast@0"},
-        {"connecting: before connect detection", CommMode::PacketVhf, LinkState::Connecting, "*** CONNECTED to W1AW",
-         false, "capture@2 lurk@2 elmer@2 store@2 connecting@2"},
-        {"a picture being sent", CommMode::PacketVhf, LinkState::PictureSending, "data", false,
-         "capture@33 lurk@33 elmer@33 store@33 packetPictures@33"},
-        {"keyboard: pictures after the state's action", CommMode::Baudot, LinkState::AutoCq, "K", false,
-         "capture@10 lurk@10 elmer@10 store@10 keyboardPictures@11"},
+        { "packet monitoring: the APRS slot runs after connect detection", CommMode::PacketVhf,
+            LinkState::Monitoring, "*** CONNECTED to W1AW", true,
+            "capture@0 lurk@0 dx@0 elmer@0 store@0 monitoring@0 positions@1" },
+        { "no DX parser without DX Active", CommMode::PacketVhf, LinkState::Monitoring, "hello", false,
+            "capture@0 lurk@0 elmer@0 store@0 monitoring@0 positions@0" },
+        { "no message storage in the NC/L response state", CommMode::PacketVhf, LinkState::NclResponse,
+            "hello", false, "capture@25 lurk@25 elmer@25" },
+        { "linked: both slots see the disconnect", CommMode::PacketVhf, LinkState::Connected,
+            "*** DISCONNECTED", false, "capture@1 lurk@1 elmer@1 store@1 linked@0 linkedLast@0" },
+        { "connecting: before connect detection", CommMode::PacketVhf, LinkState::Connecting,
+            "*** CONNECTED to W1AW", false, "capture@2 lurk@2 elmer@2 store@2 connecting@2" },
+        { "a picture being sent", CommMode::PacketVhf, LinkState::PictureSending, "data", false,
+            "capture@33 lurk@33 elmer@33 store@33 packetPictures@33" },
+        { "keyboard: pictures after the state's action", CommMode::Baudot, LinkState::AutoCq, "K", false,
+            "capture@10 lurk@10 elmer@10 store@10 keyboardPictures@11" },
     };
     for (const Row& r : rows) {
         Fixture f(TncModel::PK232, r.mode);

@@ -18,10 +18,11 @@ TEST(Macros, ReadsTheButtonsOfAMacroFile)
 {
     QTemporaryDir dir;
     MacroSet set;
-    ASSERT_TRUE(loadMacroFile(write(dir, "halvix.mac", "[Macro 1]\r\nCaption=CQ call long caption\r\nHint=Calls CQ\r\n"
-                                                       "Text=CQ CQ de #2 #2 #L\r\n[macro 3]\nTEXT=#F brag.txt\n"
-                                                       "[Macro 4]\nText=sounds\\hello.WAV\n"),
-                              set));
+    ASSERT_TRUE(loadMacroFile(write(dir, "halvix.mac",
+                                  "[Macro 1]\r\nCaption=CQ call long caption\r\nHint=Calls CQ\r\n"
+                                  "Text=CQ CQ de #2 #2 #L\r\n[macro 3]\nTEXT=#F brag.txt\n"
+                                  "[Macro 4]\nText=sounds\\hello.WAV\n"),
+        set));
     EXPECT_EQ(set.buttons[0].shownCaption(0), "CQ call lo");
     EXPECT_EQ(set.buttons[0].hint, "Calls CQ");
     EXPECT_EQ(set.buttons[0].text, "CQ CQ de #2 #2 #L");
@@ -37,7 +38,11 @@ TEST(Macros, AFileThatIsNoMacroFileLeavesTheButtonsAsTheyWere)
     QTemporaryDir dir;
     MacroSet set;
     set.buttons[0].text = "kept";
-    EXPECT_FALSE(loadMacroFile(write(dir, "bin.mac", QByteArray("\x7f" "ELF\x02\x01\x00\x00[Macro 1]", 17)), set));
+    EXPECT_FALSE(loadMacroFile(write(dir, "bin.mac",
+                                   QByteArray("\x7f"
+                                              "ELF\x02\x01\x00\x00[Macro 1]",
+                                       17)),
+        set));
     EXPECT_FALSE(loadMacroFile(write(dir, "prose.mac", "Dear operator,\nthis is a letter.\n"), set));
     EXPECT_FALSE(loadMacroFile(dir.filePath(QStringLiteral("missing.mac")), set));
     EXPECT_EQ(set.buttons[0].text, "kept");
@@ -49,7 +54,8 @@ TEST(Macros, ModeFilesFallBackToTheCommonFile)
     QTemporaryDir dir;
     write(dir, "packet.mac", "[Macro 1]\n");
     EXPECT_TRUE(macroFileForMode(CommMode::PacketHf, true, dir.path()).endsWith("/packet.mac"));
-    EXPECT_TRUE(macroFileForMode(CommMode::Baudot, true, dir.path()).endsWith("/halvix.mac")) << "no baudot.mac";
+    EXPECT_TRUE(macroFileForMode(CommMode::Baudot, true, dir.path()).endsWith("/halvix.mac"))
+        << "no baudot.mac";
     EXPECT_TRUE(macroFileForMode(CommMode::PacketHf, false, dir.path()).endsWith("/halvix.mac"));
     EXPECT_TRUE(macroFileForMode(CommMode::Fm, true, dir.path()).endsWith("/halvix.mac"));
 }

@@ -4,12 +4,11 @@
 #include "config/file/ConfigFormats.h"
 #include "config/file/ConfigKeys.h"
 #include "platform/ini/IniFile.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 using ConfigKeys::Kind;

@@ -2,14 +2,13 @@
 // that cannot be used, and a writer killed in the middle of its saves.
 #include "config/file/ConfigFile.h"
 #include "platform/ini/IniFile.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <csignal>
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -14,18 +14,18 @@ TEST(Callsigns, HeaderLinesPerModelFamily)
         bool header;
     };
     for (const Row& r : {
-             Row{TncModel::PK232, "W1AW*>APRS,WIDE1-1: hello", true},
-             Row{TncModel::PK232, "W1AW>CQ [12/15/26 08:00] <UI>:", false},
-             Row{TncModel::PK232, "W1AW*>CQ <UI>:", true},
-             Row{TncModel::PK232, "W1AW*>CQ <I R3 S2>:", false},
-             Row{TncModel::PK88, "W1AW*>ID:", true},
-             Row{TncModel::TNC2, "W1AW>CQ [12/15/26 08:00] <UI>:", true},
-             Row{TncModel::MFJ1278, "W1AW>CQ:", false},
-             Row{TncModel::KAM, "W1AW>ID/V <UI>:", true},
-             Row{TncModel::KAM, "W1AW>ID <UI>:", false},
-             Row{TncModel::KPC3, "W1AW>CQ [x] <UI>:", false},
-             Row{TncModel::TNC2, ">W1AW [x]", false},
-             Row{TncModel::TNC2, "W1AW [x]>", false},
+             Row { TncModel::PK232, "W1AW*>APRS,WIDE1-1: hello", true },
+             Row { TncModel::PK232, "W1AW>CQ [12/15/26 08:00] <UI>:", false },
+             Row { TncModel::PK232, "W1AW*>CQ <UI>:", true },
+             Row { TncModel::PK232, "W1AW*>CQ <I R3 S2>:", false },
+             Row { TncModel::PK88, "W1AW*>ID:", true },
+             Row { TncModel::TNC2, "W1AW>CQ [12/15/26 08:00] <UI>:", true },
+             Row { TncModel::MFJ1278, "W1AW>CQ:", false },
+             Row { TncModel::KAM, "W1AW>ID/V <UI>:", true },
+             Row { TncModel::KAM, "W1AW>ID <UI>:", false },
+             Row { TncModel::KPC3, "W1AW>CQ [x] <UI>:", false },
+             Row { TncModel::TNC2, ">W1AW [x]", false },
+             Row { TncModel::TNC2, "W1AW [x]>", false },
          }) {
         EXPECT_EQ(IsHeaderLine(r.line, r.model), r.header) << tncNameOf(r.model).constData() << " " << r.line;
     }
@@ -42,10 +42,10 @@ TEST(Callsigns, CleanCapturedCall)
         const char* in;
         const char* out;
     };
-    for (const Row& r : {Row{"W1AW:", "W1AW"}, Row{">W1AW", "W1AW"}, Row{"W1AW(Hiram)", "W1AW"},
-                         Row{" w1aw-7 ", "W1AW-7"}, Row{"W1AW?", "W1AW"}, Row{"[K1ABC]", "K1ABC"},
-                         Row{"W1AW\x03\r", "W1AW"}, Row{"G4/W1AW.", "G4/W1AW"}, Row{"#L#2W1AW", "L2W1AW"},
-                         Row{"W1AW*>CQ", "W1AW"}}) {
+    for (const Row& r : { Row { "W1AW:", "W1AW" }, Row { ">W1AW", "W1AW" }, Row { "W1AW(Hiram)", "W1AW" },
+             Row { " w1aw-7 ", "W1AW-7" }, Row { "W1AW?", "W1AW" }, Row { "[K1ABC]", "K1ABC" },
+             Row { "W1AW\x03\r", "W1AW" }, Row { "G4/W1AW.", "G4/W1AW" }, Row { "#L#2W1AW", "L2W1AW" },
+             Row { "W1AW*>CQ", "W1AW" } }) {
         EXPECT_EQ(CleanCapturedCall(r.in), r.out) << r.in;
     }
     EXPECT_EQ(CleanCapturedCall(QByteArray(40, 'A')).size(), 30);
@@ -61,9 +61,9 @@ TEST(Callsigns, BaseCallsignAndSelcal)
         const char* call;
         const char* selcal;
     };
-    for (const Row& r : {Row{"DL1ABC", "DABC"}, Row{"K1ABC", "KABC"}, Row{"K1AB", "KKAB"}, Row{"WAWA", "WAWA"},
-                         Row{"W1AW", "WWAW"}, Row{"AB", "   "}, Row{"G4ABC/P", "GABC"}, Row{"9A1AA", "OAAA"},
-                         Row{"W1ABCD", "WBCD"}, Row{"W1A2", "WWAW"}}) {
+    for (const Row& r : { Row { "DL1ABC", "DABC" }, Row { "K1ABC", "KABC" }, Row { "K1AB", "KKAB" },
+             Row { "WAWA", "WAWA" }, Row { "W1AW", "WWAW" }, Row { "AB", "   " }, Row { "G4ABC/P", "GABC" },
+             Row { "9A1AA", "OAAA" }, Row { "W1ABCD", "WBCD" }, Row { "W1A2", "WWAW" } }) {
         EXPECT_EQ(MakeSelcal(r.call), r.selcal) << r.call;
     }
     EXPECT_TRUE(IsBadCall(""));
@@ -78,26 +78,29 @@ TEST(CallHistory, SortedBoundedAndSharedByTheThreeLists)
     EXPECT_EQ(s.SetCurrentCall(" k1abc ", 3), "K1ABC");
     s.SetCurrentCall("W1AW", 3);
     s.SetCurrentCall("AA1A", 3);
-    EXPECT_EQ(s.main.calls(), (QByteArrayList{"AA1A", "K1ABC", "W1AW"}));
+    EXPECT_EQ(s.main.calls(), (QByteArrayList { "AA1A", "K1ABC", "W1AW" }));
     s.SetCurrentCall("N0XYZ", 3);
-    EXPECT_EQ(s.main.calls(), (QByteArrayList{"K1ABC", "N0XYZ", "W1AW"})) << "the first in order goes";
+    EXPECT_EQ(s.main.calls(), (QByteArrayList { "K1ABC", "N0XYZ", "W1AW" })) << "the first in order goes";
     EXPECT_EQ(s.log.calls(), s.main.calls());
     EXPECT_EQ(s.contest.calls(), s.main.calls());
     s.SetCurrentCall("AB", 3);
     EXPECT_FALSE(s.main.contains("AB")) << "two characters are not a call";
-    EXPECT_EQ(s.SetCurrentCall("W1\x03" "AW", 3), "W1AW");
+    EXPECT_EQ(s.SetCurrentCall("W1\x03"
+                               "AW",
+                  3),
+        "W1AW");
 }
 
 TEST(CallHistory, TheCallsignFileSurvivesGarbage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Callsigns.sys"));
-    ASSERT_TRUE(saveCallsignFile(path, {"K1ABC", "W1AW"}));
-    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList{"K1ABC", "W1AW"}));
+    ASSERT_TRUE(saveCallsignFile(path, { "K1ABC", "W1AW" }));
+    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList { "K1ABC", "W1AW" }));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("w1aw\r\n\x00\xff\x03junk\n\n", 16));
     f.close();
-    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList{"JUNK", "W1AW"}));
+    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList { "JUNK", "W1AW" }));
     EXPECT_TRUE(loadCallsignFile(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }

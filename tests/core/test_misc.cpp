@@ -40,7 +40,7 @@ TEST(WorkingDirectories, CreatesMissingOnesAndLeavesExistingAlone)
     f.close();
     const WorkingDirectories d = createWorkingDirectories(tmp.path());
     EXPECT_TRUE(d.failed.isEmpty());
-    for (const char* name : {"CaptureFiles", "LurkFiles", "DemoFiles", "QSL", "Files"})
+    for (const char* name : { "CaptureFiles", "LurkFiles", "DemoFiles", "QSL", "Files" })
         EXPECT_TRUE(QDir(tmp.filePath(QString::fromLatin1(name))).exists()) << name;
     EXPECT_EQ(d.pictures, tmp.filePath(QStringLiteral("pictures")) + "/");
     EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("pictures/keep.jpg"))));
@@ -57,10 +57,10 @@ TEST(GridLocator, ExactAtBoundaries)
         double lat, lon;
         const char* grid;
     };
-    for (const Row& r : {Row{0, 0, "JJ00AA"}, Row{0, 0.5, "JJ00GA"}, Row{0, 1.5, "JJ00SA"},
-                         Row{0, 359.5, "IJ90SA"}, Row{0, 2.0, "JJ10AA"}, Row{51.5, -0.125, "IO91WM"},
-                         Row{41.714775, -72.727260, "FN31PR"}, Row{-34.92, 138.6, "PF95HB"},
-                         Row{90, 0, "JR09AX"}, Row{-90, -180, "AA00AA"}, Row{40.0, 50.0, "LN50AA"}}) {
+    for (const Row& r : { Row { 0, 0, "JJ00AA" }, Row { 0, 0.5, "JJ00GA" }, Row { 0, 1.5, "JJ00SA" },
+             Row { 0, 359.5, "IJ90SA" }, Row { 0, 2.0, "JJ10AA" }, Row { 51.5, -0.125, "IO91WM" },
+             Row { 41.714775, -72.727260, "FN31PR" }, Row { -34.92, 138.6, "PF95HB" },
+             Row { 90, 0, "JR09AX" }, Row { -90, -180, "AA00AA" }, Row { 40.0, 50.0, "LN50AA" } }) {
         EXPECT_EQ(GridLocator(r.lat, r.lon), r.grid) << r.lat << "," << r.lon;
     }
     EXPECT_EQ(GridLocator(0, 359.5), GridLocator(0, -0.5));

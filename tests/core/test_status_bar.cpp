@@ -39,7 +39,7 @@ TEST(StatusBar, ShowsTimeLinkModeAndState)
 
 TEST(LinkStateText, TableValues)
 {
-    const LinkStateDetails d{"W1AW", "N0BBS", 3, 42};
+    const LinkStateDetails d { "W1AW", "N0BBS", 3, 42 };
     EXPECT_EQ(linkStateText(1, d), "Connected with W1AW");
     EXPECT_EQ(linkStateText(2, d), "CONNECT in Progress: W1AW");
     EXPECT_EQ(linkStateText(7, d), "Auto CQ [3-42]");

@@ -12,9 +12,12 @@ struct Fixture : StationFixture {
     FakeTncLink link;
     ResponseWatch watch;
     MemoryTransmitView view;
-    Transmitter tx{station, link, watch, view};
+    Transmitter tx { station, link, watch, view };
     QList<int> waits;
-    Fixture() { tx.setWaiter([this](int ms) { waits << ms; }); }
+    Fixture()
+    {
+        tx.setWaiter([this](int ms) { waits << ms; });
+    }
 };
 } // namespace
 
@@ -24,8 +27,8 @@ TEST(Transmitter, SendLineWritesTextThenCarriageReturnAndWaitsTheCrDelay)
     f.tx.SendLine("HELLO");
     f.tx.SendLine("");
     EXPECT_EQ(f.link.written, "HELLO\r\r");
-    EXPECT_EQ(f.waits, (QList<int>{200, 200}));
-    EXPECT_EQ(f.view.lines, (QList<QByteArray>{"HELLO", "", ""}));
+    EXPECT_EQ(f.waits, (QList<int> { 200, 200 }));
+    EXPECT_EQ(f.view.lines, (QList<QByteArray> { "HELLO", "", "" }));
     EXPECT_TRUE(f.watch.isArmed());
 
     Fixture g;

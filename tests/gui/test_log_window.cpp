@@ -1,9 +1,9 @@
 #include "core/Station.h"
-#include "station/TerminalCore.h"
-#include "station/gui/TFormMain.h"
 #include "log/gui/LogGridModel.h"
 #include "log/gui/TFormLog.h"
 #include "media/EventSounds.h"
+#include "station/TerminalCore.h"
+#include "station/gui/TFormMain.h"
 #include "support/FakeTncLink.h"
 #include "support/StationFixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 // A started station (its logs created and the HF log open) with three QSOs.
 struct Fixture : TemporaryStationDir, StationFixture {
-    FakeTncLink link{false};
+    FakeTncLink link { false };
     std::unique_ptr<TFormMain> form;
     QList<int> sounds;
 
@@ -31,7 +31,7 @@ struct Fixture : TemporaryStationDir, StationFixture {
     {
         station.stationDir = dir.path();
         clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
-        form = std::make_unique<TFormMain>(station, link, TFormMain::Services{});
+        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
         for (int i = 0; i < 4; ++i)
             form->lifecycle().tick();
         core().dispatcher().hooks().playSound = [this](int i) { sounds << i; };
@@ -46,7 +46,7 @@ struct Fixture : TemporaryStationDir, StationFixture {
     void addRow(const char* date, const char* call, const char* band, const char* mode)
     {
         TQsoRecord& q = book().current;
-        q = TQsoRecord{};
+        q = TQsoRecord {};
         q.date = date;
         q.time = "1200";
         q.call = call;
@@ -61,7 +61,10 @@ struct Fixture : TemporaryStationDir, StationFixture {
             return c->lineEdit();
         return qobject_cast<QLineEdit*>(w);
     }
-    QString cell(int row, int field) { return grid()->data(grid()->index(row, field), Qt::DisplayRole).toString(); }
+    QString cell(int row, int field)
+    {
+        return grid()->data(grid()->index(row, field), Qt::DisplayRole).toString();
+    }
     QStringList calls()
     {
         QStringList out;
@@ -82,7 +85,7 @@ TEST(LogWindow, StartUpOpensTheDefaultLogAndTheGridShowsItsRows)
     f.form->toolButton("Log")->trigger();
     ASSERT_TRUE(f.log()->isVisible());
     EXPECT_EQ(f.log()->windowTitle(), "Logbook: " + f.book().openPath());
-    EXPECT_EQ(f.calls(), (QStringList{"K1ABC", "DL1XYZ", "G3AAA"}));
+    EXPECT_EQ(f.calls(), (QStringList { "K1ABC", "DL1XYZ", "G3AAA" }));
     EXPECT_EQ(f.cell(1, logtable::Date), "2026/02/03");
     EXPECT_EQ(f.cell(1, logtable::Mode), "CW");
     EXPECT_EQ(f.currentRow(), 2) << "the grid stands on the last row";
@@ -113,7 +116,7 @@ TEST(LogWindow, LogQsoFromTheEntryLineWritesARowAndTheGridFollows)
     // An empty call box writes nothing and says why.
     f.edit(TFormLog::Call)->clear();
     f.log()->logQso();
-    EXPECT_EQ(f.prompter.texts(), QStringList{"No callsign entered"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "No callsign entered" });
     EXPECT_EQ(f.grid()->rowCount(), 4);
 }
 
@@ -125,7 +128,7 @@ TEST(LogWindow, EnterInTheCallBoxChecksWorkedBeforeAndColoursTheRows)
     QTest::keyClicks(f.log()->box(TFormLog::Call), QStringLiteral("dl1xyz"));
     QTest::keyClick(f.log()->box(TFormLog::Call), Qt::Key_Return);
     EXPECT_EQ(f.station.currentCall, "DL1XYZ");
-    EXPECT_EQ(f.sounds, QList<int>{SoundDupe});
+    EXPECT_EQ(f.sounds, QList<int> { SoundDupe });
     EXPECT_EQ(f.log()->findChild<QLabel*>(QStringLiteral("LastWorked"))->text(), "2026/02/03");
     // Worked on 40 while the entry continues on 20: drawn green; others plain.
     const QVariant colour = f.grid()->data(f.grid()->index(1, logtable::Call), Qt::ForegroundRole);
@@ -137,7 +140,7 @@ TEST(LogWindow, EnterInTheCallBoxChecksWorkedBeforeAndColoursTheRows)
     f.core().settingsChanged();
     f.edit(TFormLog::Call)->setText(QStringLiteral("n0new"));
     QTest::keyClick(f.log()->box(TFormLog::Call), Qt::Key_Return);
-    EXPECT_EQ(f.sounds, QList<int>{SoundDxNew});
+    EXPECT_EQ(f.sounds, QList<int> { SoundDxNew });
     EXPECT_TRUE(f.log()->findChild<QLabel*>(QStringLiteral("LastWorked"))->text().isEmpty());
 }
 
@@ -145,13 +148,13 @@ TEST(LogWindow, CallSearchPositionsTheGridAndTheBandFilterNarrowsIt)
 {
     Fixture f;
     f.log()->show();
-    f.prompter.inputAnswers = {QStringLiteral("g3aaa")};
+    f.prompter.inputAnswers = { QStringLiteral("g3aaa") };
     f.log()->action(QStringLiteral("Find/Callsign"))->trigger();
-    EXPECT_EQ(f.prompter.questions, QStringList{"Find ?"});
+    EXPECT_EQ(f.prompter.questions, QStringList { "Find ?" });
     EXPECT_EQ(f.station.currentCall, "G3AAA");
     ASSERT_GE(f.currentRow(), 0);
     EXPECT_EQ(f.cell(f.currentRow(), logtable::Call), "G3AAA");
-    EXPECT_EQ(f.calls(), (QStringList{"DL1XYZ", "G3AAA", "K1ABC"})) << "call order";
+    EXPECT_EQ(f.calls(), (QStringList { "DL1XYZ", "G3AAA", "K1ABC" })) << "call order";
 
     auto* filter = f.log()->findChild<QComboBox*>(QStringLiteral("ViewFilter"));
     auto* band = f.log()->findChild<QComboBox*>(QStringLiteral("FilterBand"));
@@ -159,7 +162,7 @@ TEST(LogWindow, CallSearchPositionsTheGridAndTheBandFilterNarrowsIt)
     filter->setCurrentIndex(1);
     Q_EMIT filter->activated(1);
     EXPECT_TRUE(band->isVisibleTo(f.log()));
-    EXPECT_EQ(f.calls(), QStringList{"DL1XYZ"});
+    EXPECT_EQ(f.calls(), QStringList { "DL1XYZ" });
     EXPECT_EQ(f.edit(TFormLog::Band)->text(), "20") << "the entry line keeps its band";
 
     // A key in the entry line's band box shows every row again.
@@ -176,7 +179,7 @@ TEST(LogWindow, AFailedOpenKeepsTheOpenLogAndSaysSo)
     f.station.settings.vhfLogFile = QStringLiteral("missing.dbf");
     f.core().settingsChanged();
     f.log()->action(QStringLiteral("File/VHF Log"))->trigger();
-    EXPECT_EQ(f.prompter.texts(), QStringList{"Opening missing.dbf"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Opening missing.dbf" });
     EXPECT_EQ(f.book().openPath(), before);
     EXPECT_EQ(f.log()->windowTitle(), "Logbook: " + before);
     EXPECT_EQ(f.grid()->rowCount(), 3);
@@ -225,16 +228,16 @@ TEST(LogWindow, ARowWrittenElsewhereAppearsWhereTheOrderAndFilterPutIt)
     Fixture f;
     f.log()->show();
     f.addRow("2026/01/15", "W2OLD", "20", "CW");
-    EXPECT_EQ(f.calls(), (QStringList{"K1ABC", "W2OLD", "DL1XYZ", "G3AAA"})) << "date order";
+    EXPECT_EQ(f.calls(), (QStringList { "K1ABC", "W2OLD", "DL1XYZ", "G3AAA" })) << "date order";
 
     auto* filter = f.log()->findChild<QComboBox*>(QStringLiteral("ViewFilter"));
     f.log()->findChild<QComboBox*>(QStringLiteral("FilterBand"))->setEditText(QStringLiteral("40"));
     filter->setCurrentIndex(1);
     Q_EMIT filter->activated(1);
-    ASSERT_EQ(f.calls(), QStringList{"DL1XYZ"});
+    ASSERT_EQ(f.calls(), QStringList { "DL1XYZ" });
     f.addRow("2026/04/01", "W3TWENTY", "20", "CW");
     f.addRow("2026/01/01", "W4FORTY", "40", "CW");
-    EXPECT_EQ(f.calls(), (QStringList{"W4FORTY", "DL1XYZ"})) << "a row the filter hides is not shown";
+    EXPECT_EQ(f.calls(), (QStringList { "W4FORTY", "DL1XYZ" })) << "a row the filter hides is not shown";
 }
 
 TEST(LogWindow, PaintingTheGridLeavesTheLogCursorWhereItWas)
@@ -246,23 +249,23 @@ TEST(LogWindow, PaintingTheGridLeavesTheLogCursorWhereItWas)
         const char* name;
         std::function<void(dbf::DbfTable&)> place;
     } cases[] = {
-        {"on a row in call order",
-         [](dbf::DbfTable& t) {
-             t.setTag(logtable::kCallTag);
-             t.seekExact("G3AAA");
-         }},
-        {"before the first row",
-         [](dbf::DbfTable& t) {
-             t.setTag(logtable::kDateTag);
-             t.first();
-             t.prior();
-         }},
-        {"past the end",
-         [](dbf::DbfTable& t) {
-             t.setTag(logtable::kDateTag);
-             t.last();
-             t.next();
-         }},
+        { "on a row in call order",
+            [](dbf::DbfTable& t) {
+                t.setTag(logtable::kCallTag);
+                t.seekExact("G3AAA");
+            } },
+        { "before the first row",
+            [](dbf::DbfTable& t) {
+                t.setTag(logtable::kDateTag);
+                t.first();
+                t.prior();
+            } },
+        { "past the end",
+            [](dbf::DbfTable& t) {
+                t.setTag(logtable::kDateTag);
+                t.last();
+                t.next();
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

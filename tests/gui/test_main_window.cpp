@@ -1,28 +1,28 @@
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/ReceiveWindow.h"
-#include "station/gui/TFormMain.h"
 #include "core/gui/TransmitWindow.h"
+#include "station/TerminalCore.h"
+#include "station/gui/TFormMain.h"
 #include "support/FakeTncLink.h"
 #include "support/StationFixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTest>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
 struct Fixture : TemporaryStationDir, StationFixture {
-    FakeTncLink link{false};
+    FakeTncLink link { false };
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
     Fixture()
@@ -39,16 +39,16 @@ struct Fixture : TemporaryStationDir, StationFixture {
 TEST(MainWindow, LaidOutWithTheNamedControls)
 {
     Fixture f;
-    for (const char* name : {"Richedit1", "Memo1", "Splitter1", "StatusBar1", "ToolBar1", "ToolBar2",
-                             "GroupBox1", "Notebook2", "ComboBoxcall", "PanelRTTY"}) {
+    for (const char* name : { "Richedit1", "Memo1", "Splitter1", "StatusBar1", "ToolBar1", "ToolBar2",
+             "GroupBox1", "Notebook2", "ComboBoxcall", "PanelRTTY" }) {
         EXPECT_NE(f.form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     auto* notebook = f.form->findChild<QStackedWidget*>(QStringLiteral("Notebook2"));
     EXPECT_EQ(notebook->count(), 9);
     EXPECT_EQ(notebook->currentIndex(), 7);
     EXPECT_EQ(notebook->widget(3)->objectName(), "Morse (CW)");
-    const int widths[] = {80, 66, 90, 180, 180, 30, 50};
-    const char* texts[] = {"Time", "Comport", "Mode String", "Connect State", "BBS Cluster", "ELM", "RSX"};
+    const int widths[] = { 80, 66, 90, 180, 180, 30, 50 };
+    const char* texts[] = { "Time", "Comport", "Mode String", "Connect State", "BBS Cluster", "ELM", "RSX" };
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(f.form->statusPanel(i)->width(), widths[i]);
         EXPECT_EQ(f.form->statusPanel(i)->text(), texts[i]);
@@ -80,7 +80,7 @@ TEST(MainWindow, ReceivedTextIsShownLineByLineWithEmphasisOnStarLines)
     QStringList lines;
     for (QTextBlock b = rx->document()->firstBlock(); b.isValid(); b = b.next())
         lines << b.text();
-    EXPECT_EQ(lines, (QStringList{"hello", "*** CONNECTED to W1AW", "part"}));
+    EXPECT_EQ(lines, (QStringList { "hello", "*** CONNECTED to W1AW", "part" }));
     const QTextBlock star = rx->document()->findBlockByNumber(1);
     const QColor emphasis = toQColor(f.station.settings.colours.emphasis);
     EXPECT_EQ(star.begin().fragment().charFormat().foreground().color(), emphasis);
@@ -103,11 +103,11 @@ TEST(MainWindow, ExitAsksAndNoLeavesEverythingRunning)
     Fixture f;
     for (int i = 0; i < 4; ++i)
         f.form->lifecycle().tick();
-    f.prompter.confirmAnswers = {false};
+    f.prompter.confirmAnswers = { false };
     f.form->close();
-    EXPECT_EQ(f.prompter.questions, QStringList{"Are you sure ?"});
+    EXPECT_EQ(f.prompter.questions, QStringList { "Are you sure ?" });
     EXPECT_EQ(f.form->lifecycle().runPhase(), 4);
-    f.prompter.confirmAnswers = {true};
+    f.prompter.confirmAnswers = { true };
     f.form->exitCommand();
     EXPECT_EQ(f.form->lifecycle().runPhase(), 99);
     EXPECT_EQ(f.form->statusPanel(3)->text(), "Shutting Down, please wait");
@@ -125,7 +125,7 @@ TEST(MainWindow, FindSelectsHitsAndSaysWhenThereIsNoneLeft)
     f.form->findInReceive(QStringLiteral("w1aw"), false);
     EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 11);
     f.form->findInReceive(QStringLiteral("w1aw"), false);
-    EXPECT_EQ(f.prompter.texts(), QStringList{"\"w1aw\" not found"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "\"w1aw\" not found" });
 }
 
 #include "tnc/gui/ModePages.h"
@@ -150,7 +150,8 @@ TEST(MainWindow, ModesMenuSwitchesPagesStatusAndTnc)
     EXPECT_EQ(f.form->statusPanel(2)->text(), "Baudot");
     EXPECT_EQ(f.form->toolButton("Disc")->text(), "RX >");
     EXPECT_TRUE(f.form->toolButton("CW ID")->isVisible()) << "PK-232 in Baudot";
-    EXPECT_TRUE(f.link.written.startsWith("\x03" "BAUDOT\r"));
+    EXPECT_TRUE(f.link.written.startsWith("\x03"
+                                          "BAUDOT\r"));
 
     f.link.written.clear();
     f.form->modeAction("Packet VHF")->trigger();
@@ -203,7 +204,9 @@ TEST(MainWindow, EscapeReceivesAndEndHandsOver)
     EXPECT_EQ(f.link.written, " W1AW DE Q8DEM  Q8DEM =>\r");
     f.link.written.clear();
     QTest::keyClick(f.form->receiveWindow(), Qt::Key_Escape);
-    EXPECT_EQ(f.link.written, "\x03TC\r\x03" "D");
+    EXPECT_EQ(f.link.written,
+        "\x03TC\r\x03"
+        "D");
 }
 
 #include "auto/gui/WatchedCallsPanel.h"
@@ -259,7 +262,7 @@ TEST(MainWindow, SoundToggleShowsItsState)
     EXPECT_TRUE(f.prompter.shown.empty()) << "a missing file is skipped silently";
     f.form->toolButton("Sound")->trigger();
     f.form->sounds().PlaySoundOrWarn(QStringLiteral("sounds\\none.mp3"));
-    EXPECT_EQ(f.prompter.texts(), QStringList{"Sounds are Inhibited"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Sounds are Inhibited" });
 }
 
 #include "auto/gui/TFormMacro.h"
@@ -287,7 +290,7 @@ TEST(MacroWindow, ButtonsSendExpandedTextAndAMissingFileSendsNothing)
     f.link.written.clear();
     m->clickButton(1);
     EXPECT_TRUE(f.link.written.isEmpty());
-    EXPECT_EQ(f.prompter.texts(), QStringList{"nothere.txt does not exist"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "nothere.txt does not exist" });
 
     mac.open(QIODevice::WriteOnly);
     mac.write(QByteArray("\x00\x01\x02 garbage", 11));

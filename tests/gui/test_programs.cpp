@@ -24,20 +24,22 @@ TEST(Programs, ASecondStartSaysAlreadyLoadedAndLeavesTheFirstRunning)
     QTemporaryDir station;
     QProcess first;
     first.setProcessEnvironment(offscreen());
-    first.start(program("halvix"), {QStringLiteral("--station-dir"), station.path()});
+    first.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
     ASSERT_TRUE(first.waitForStarted());
     pumpEvents(1500);
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
     second.setProcessEnvironment(offscreen());
-    second.start(program("halvix"), {QStringLiteral("--station-dir"), station.path()});
+    second.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
     ASSERT_TRUE(second.waitForStarted());
     QByteArray err;
-    waitUntil([&] {
-        err += second.readAllStandardError();
-        return err.contains("is already loaded");
-    }, 5000);
+    waitUntil(
+        [&] {
+            err += second.readAllStandardError();
+            return err.contains("is already loaded");
+        },
+        5000);
     EXPECT_TRUE(err.contains(program("halvix").toLocal8Bit() + " is already loaded")) << err.constData();
     second.kill();
     second.waitForFinished();
@@ -63,7 +65,8 @@ TEST(Programs, AConfiguredStationSendsItsStartUpAndExitSequences)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=KAM\nTNC Start up mode=1\nShut down state=3\n"
               "Shut down delay=0\n[Serial Port]\nCOM Port=1\nCOM Data Bits=9600\nTerminal CR/LF delay=0\n"
-              "[Serial devices]\nCOM1=" + tnc.slavePath().toLocal8Bit() + "\n");
+              "[Serial devices]\nCOM1="
+        + tnc.slavePath().toLocal8Bit() + "\n");
     ini.close();
     QFile init(station.filePath(QStringLiteral("KAM.ini")));
     ASSERT_TRUE(init.open(QIODevice::WriteOnly));
@@ -72,23 +75,27 @@ TEST(Programs, AConfiguredStationSendsItsStartUpAndExitSequences)
 
     QProcess halvix;
     halvix.setProcessEnvironment(offscreen());
-    halvix.start(program("halvix"), {QStringLiteral("--station-dir"), station.path()});
+    halvix.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
     ASSERT_TRUE(halvix.waitForStarted());
     QByteArray got;
-    waitUntil([&] {
-        got += tnc.readAvailable();
-        return got.contains("CMSG OFF/OFF\r");
-    }, 8000);
+    waitUntil(
+        [&] {
+            got += tnc.readAvailable();
+            return got.contains("CMSG OFF/OFF\r");
+        },
+        8000);
     // The start-up mode is selected before the port opens; with "Shut down
     // state" 3 the TNC then gets only its connect-message line.
     EXPECT_EQ(got, "CMSG OFF/OFF\r");
 
     ::kill(static_cast<pid_t>(halvix.processId()), SIGTERM);
     QByteArray atExit;
-    waitUntil([&] {
-        atExit += tnc.readAvailable();
-        return halvix.state() == QProcess::NotRunning && atExit.contains("CMSG ON/ON\r");
-    }, 8000);
+    waitUntil(
+        [&] {
+            atExit += tnc.readAvailable();
+            return halvix.state() == QProcess::NotRunning && atExit.contains("CMSG ON/ON\r");
+        },
+        8000);
     EXPECT_EQ(atExit, "CMSG ON/ON\r") << halvix.readAllStandardError().constData();
     ASSERT_EQ(halvix.state(), QProcess::NotRunning);
     EXPECT_EQ(halvix.exitStatus(), QProcess::NormalExit);

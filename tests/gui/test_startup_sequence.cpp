@@ -1,12 +1,12 @@
 // The start-up and exit sequences as the TNC receives them, through a real
 // pseudo-terminal.
 #include "core/Station.h"
+#include "platform/SerialTncLink.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
-#include "platform/SerialTncLink.h"
-#include "tncsim/PtyEndpoint.h"
 #include "support/StationFixture.h"
 #include "support/TestSupport.h"
+#include "tncsim/PtyEndpoint.h"
 
 #include <QFile>
 #include <QLabel>
@@ -59,10 +59,11 @@ TEST(StartUpSequence, PacketStationInitialisesEntersTheModeAndSetsTheChannel)
 
     s.form->lifecycle().tick();
     EXPECT_EQ(s.tncReads(),
-              "\x03" "DAY 2612150800\r"
-              "MYCALL Q8DEM\rECHO OFF\r"
-              "\x03PACKET\r|A\rHB 1200\rPACLEN 30/128\rMAXF 1/4\rVHF ON\r\x03USERS 1\r"
-              "\x03MON 6\r\x03MBX NO\r");
+        "\x03"
+        "DAY 2612150800\r"
+        "MYCALL Q8DEM\rECHO OFF\r"
+        "\x03PACKET\r|A\rHB 1200\rPACLEN 30/128\rMAXF 1/4\rVHF ON\r\x03USERS 1\r"
+        "\x03MON 6\r\x03MBX NO\r");
     EXPECT_TRUE(s.prompter.shown.empty()) << s.prompter.texts().join("|").toStdString();
 }
 

@@ -16,29 +16,30 @@ TEST(HalvixLogTool, CreateAddFindListCheckPack)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("test.dbf"));
-    EXPECT_EQ(logTool({"create", log}).exitCode, 0);
-    const auto again = logTool({"create", dir.filePath(QStringLiteral("TEST.DBF"))});
+    EXPECT_EQ(logTool({ "create", log }).exitCode, 0);
+    const auto again = logTool({ "create", dir.filePath(QStringLiteral("TEST.DBF")) });
     EXPECT_NE(again.exitCode, 0) << "an existing log in any case is refused";
     EXPECT_TRUE(again.err.contains(" exists"));
 
-    for (const QStringList& a : {QStringList{"--call", "w1aw", "--band", "40", "--date", "2026/03/01", "--time", "0100"},
-                                 QStringList{"--call", "K1ABCDEFGHIJ", "--band", "1.25", "--date", "2026/01/02", "--time",
-                                             "2359", "--mode", "PSK31X", "--rx", "5999", "--tx", "59", "--power", "10000",
-                                             "--comments", "Q=DL1ABC via buro and then some", "--qsl-sent", "BX",
-                                             "--qsl-rcvd", "R"},
-                                 QStringList{"--call", "W1AW", "--band", "20", "--date", "2026/01/01", "--time", "0900", "--sync"}}) {
-        const auto r = logTool(QStringList{"add", log} + a);
+    for (const QStringList& a :
+        { QStringList { "--call", "w1aw", "--band", "40", "--date", "2026/03/01", "--time", "0100" },
+            QStringList { "--call", "K1ABCDEFGHIJ", "--band", "1.25", "--date", "2026/01/02", "--time",
+                "2359", "--mode", "PSK31X", "--rx", "5999", "--tx", "59", "--power", "10000", "--comments",
+                "Q=DL1ABC via buro and then some", "--qsl-sent", "BX", "--qsl-rcvd", "R" },
+            QStringList {
+                "--call", "W1AW", "--band", "20", "--date", "2026/01/01", "--time", "0900", "--sync" } }) {
+        const auto r = logTool(QStringList { "add", log } + a);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
-    const auto dateOrder = logTool({"list", log});
+    const auto dateOrder = logTool({ "list", log });
     ASSERT_EQ(dateOrder.exitCode, 0);
     EXPECT_EQ(dateOrder.out,
-              "2026/01/01\t0900\t20\tW1AW\t\t\t\t\t-\t-\t\n"
-              "2026/01/02\t2359\t1.2\tK1ABCDEFGH\t599\t59\tPSK31\t1000\tB\tR\tQ=DL1ABC via buro an\n"
-              "2026/03/01\t0100\t40\tW1AW\t\t\t\t\t-\t-\t\n");
-    const auto callOrder = logTool({"list", log, "--order", "call"});
+        "2026/01/01\t0900\t20\tW1AW\t\t\t\t\t-\t-\t\n"
+        "2026/01/02\t2359\t1.2\tK1ABCDEFGH\t599\t59\tPSK31\t1000\tB\tR\tQ=DL1ABC via buro an\n"
+        "2026/03/01\t0100\t40\tW1AW\t\t\t\t\t-\t-\t\n");
+    const auto callOrder = logTool({ "list", log, "--order", "call" });
     EXPECT_EQ(callOrder.out.split('\n').value(0).split('\t').value(3), "K1ABCDEFGH");
-    EXPECT_EQ(callOrder.out.split('\n').value(1).split('\t').mid(2, 2), QList<QByteArray>({"20", "W1AW"}))
+    EXPECT_EQ(callOrder.out.split('\n').value(1).split('\t').mid(2, 2), QList<QByteArray>({ "20", "W1AW" }))
         << "call then band";
 
     struct Find {
@@ -46,40 +47,40 @@ TEST(HalvixLogTool, CreateAddFindListCheckPack)
         int exit;
         int rows;
     };
-    for (const Find& f : {Find{{"w1aw"}, 0, 2}, Find{{"W1AW", "--band", "40"}, 0, 1}, Find{{"W1AW", "--band", "15"}, 1, 0},
-                          Find{{"W1A"}, 1, 0}}) {
-        const auto r = logTool(QStringList{"find", log} + f.args);
+    for (const Find& f : { Find { { "w1aw" }, 0, 2 }, Find { { "W1AW", "--band", "40" }, 0, 1 },
+             Find { { "W1AW", "--band", "15" }, 1, 0 }, Find { { "W1A" }, 1, 0 } }) {
+        const auto r = logTool(QStringList { "find", log } + f.args);
         EXPECT_EQ(r.exitCode, f.exit) << f.args.join(' ').toStdString();
         EXPECT_EQ(r.out.count('\n'), f.rows) << f.args.join(' ').toStdString();
     }
 
-    const auto check = logTool({"check", log});
+    const auto check = logTool({ "check", log });
     EXPECT_EQ(check.exitCode, 0);
     EXPECT_EQ(check.out, "test.dbf seems fine\n");
-    EXPECT_EQ(logTool({"pack", log}).exitCode, 0);
+    EXPECT_EQ(logTool({ "pack", log }).exitCode, 0);
 
     // Damaged and missing files: a message on standard error, never a crash.
     const QByteArray good = readAll(log);
     const QString bad = dir.filePath(QStringLiteral("bad.dbf"));
-    for (const QByteArray& bytes : {good.left(good.size() - 30), good.left(50), QByteArray(300, '\xFF')}) {
+    for (const QByteArray& bytes : { good.left(good.size() - 30), good.left(50), QByteArray(300, '\xFF') }) {
         writeAll(bad, bytes);
-        const auto r = logTool({"check", bad});
+        const auto r = logTool({ "check", bad });
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains("bad.dbf contains errors")) << r.err.toStdString();
-        const auto l = logTool({"list", bad});
+        const auto l = logTool({ "list", bad });
         EXPECT_EQ(l.exitCode, 2);
         EXPECT_TRUE(l.err.contains("Opening ")) << l.err.toStdString();
     }
-    for (const QStringList& wrong : {QStringList{"add", log, "--call", "TEST", "--band", "20"}, QStringList{"add", log, "--band", "20"},
-                                     QStringList{"list", dir.filePath("missing.dbf")}, QStringList{"frobnicate", log},
-                                     QStringList{"list", log, "--order", "band"}}) {
+    for (const QStringList& wrong : { QStringList { "add", log, "--call", "TEST", "--band", "20" },
+             QStringList { "add", log, "--band", "20" }, QStringList { "list", dir.filePath("missing.dbf") },
+             QStringList { "frobnicate", log }, QStringList { "list", log, "--order", "band" } }) {
         const auto r = logTool(wrong);
         EXPECT_EQ(r.exitCode, 2) << wrong.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
         EXPECT_TRUE(r.out.isEmpty());
     }
-    const auto help = logTool({"--help"});
+    const auto help = logTool({ "--help" });
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* word : {"create", "add", "find", "list", "check", "pack", "--qsl-rcvd", "--order"})
+    for (const char* word : { "create", "add", "find", "list", "check", "pack", "--qsl-rcvd", "--order" })
         EXPECT_TRUE(help.out.contains(word)) << word;
 }

@@ -1,5 +1,5 @@
-#include "log/LogOperations.h"
 #include "../platform/tables/TableTestTools.h"
+#include "log/LogOperations.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
 
@@ -30,7 +30,7 @@ protected:
     }
     // Logs through the entry line as the operator would.
     bool enter(const QByteArray& call, const QByteArray& band, const QByteArray& comments = {},
-               const QByteArray& satellite = {})
+        const QByteArray& satellite = {})
     {
         ops.entry.call = call;
         ops.entry.band = band;
@@ -54,12 +54,12 @@ protected:
 
     QTemporaryDir dir;
     ScriptedPrompter prompter;
-    TestClock clock{QDateTime(QDate(2010, 3, 5), QTime(14, 7), Qt::UTC)};
-    LogBook book{prompter, clock, dir.path()};
+    TestClock clock { QDateTime(QDate(2010, 3, 5), QTime(14, 7), Qt::UTC) };
+    LogBook book { prompter, clock, dir.path() };
     QByteArray currentCall;
     QStringList sounds;
     QList<TQsoRecord> labels;
-    LogOperations ops{book, hooks()};
+    LogOperations ops { book, hooks() };
 };
 
 } // namespace
@@ -68,7 +68,7 @@ TEST_F(LogOperationsTest, LogQsoValidatesFillsAndPicksTheVhfLog)
 {
     EXPECT_FALSE(enter("", "20"));
     EXPECT_FALSE(enter("test", "20"));
-    EXPECT_EQ(prompter.texts(), QStringList({"No callsign entered", "TEST is not a valid callsign"}));
+    EXPECT_EQ(prompter.texts(), QStringList({ "No callsign entered", "TEST is not a valid callsign" }));
     EXPECT_EQ(book.rowCount(), 0);
 
     ASSERT_TRUE(enter("test1", "20", "  CQ WW", "AO-51"));
@@ -101,7 +101,8 @@ TEST_F(LogOperationsTest, LogQsoValidatesFillsAndPicksTheVhfLog)
 
 TEST_F(LogOperationsTest, WorkedBeforeSoundsAndSearches)
 {
-    for (auto [call, band] : {std::pair{"K1ABC", "20"}, {"K1ABC", "40"}, {"K1ABD", "40"}, {"W1AW", "15"}})
+    for (auto [call, band] :
+        { std::pair { "K1ABC", "20" }, { "K1ABC", "40" }, { "K1ABD", "40" }, { "W1AW", "15" } })
         ASSERT_TRUE(enter(call, band));
 
     ops.bandRule = LogBook::BandRule::SameBand;
@@ -110,45 +111,47 @@ TEST_F(LogOperationsTest, WorkedBeforeSoundsAndSearches)
     EXPECT_TRUE(ops.workedBefore());
     ops.entry.band = "15";
     EXPECT_FALSE(ops.workedBefore());
-    EXPECT_EQ(sounds, QStringList{"dupe"}) << "no newone without Announce New";
+    EXPECT_EQ(sounds, QStringList { "dupe" }) << "no newone without Announce New";
     book.settings().announceNew = true;
     currentCall.clear();
     EXPECT_FALSE(ops.workedBefore());
-    EXPECT_EQ(sounds, QStringList({"dupe", "newone"}));
+    EXPECT_EQ(sounds, QStringList({ "dupe", "newone" }));
 
     auto& t = book.table();
-    prompter.inputAnswers = {QString("k1abd")};
+    prompter.inputAnswers = { QString("k1abd") };
     ASSERT_TRUE(ops.searchCallsign());
     EXPECT_EQ(currentCall, "K1ABD");
     EXPECT_EQ(t.value(logtable::Call), "K1ABD");
     currentCall = "K1ABCD";
     ASSERT_TRUE(ops.findCall()) << "no exact row: the nearest following call";
     EXPECT_EQ(t.value(logtable::Call), "K1ABD");
-    prompter.inputAnswers = {QString("w")};
+    prompter.inputAnswers = { QString("w") };
     ASSERT_TRUE(ops.searchPrefix());
     EXPECT_EQ(t.value(logtable::Call), "W1AW");
-    prompter.inputAnswers = {QString("2010/03/05 and more")};
+    prompter.inputAnswers = { QString("2010/03/05 and more") };
     ASSERT_TRUE(ops.searchDate());
     EXPECT_EQ(t.currentTag(), "DATE_TIME");
-    prompter.inputAnswers = {QString(""), std::nullopt};
+    prompter.inputAnswers = { QString(""), std::nullopt };
     EXPECT_FALSE(ops.searchCallsign()) << "an empty search text never matches";
     EXPECT_FALSE(ops.searchDate());
-    EXPECT_EQ(prompter.questions.mid(0, 3), QStringList({"Find ?", "Find ?", "Which date YYYY/MM/DD ?"}));
+    EXPECT_EQ(prompter.questions.mid(0, 3), QStringList({ "Find ?", "Find ?", "Which date YYYY/MM/DD ?" }));
 
     // A table without the log's tags: searches say so.
     const QString old = dir.filePath(QStringLiteral("old.dbf"));
-    ASSERT_TRUE(dbf::DbfTable::create(old, {{"DATE", dbf::FieldType::Character, 13, 0}, {"CALL", dbf::FieldType::Character, 10, 0}}));
+    ASSERT_TRUE(dbf::DbfTable::create(
+        old, { { "DATE", dbf::FieldType::Character, 13, 0 }, { "CALL", dbf::FieldType::Character, 10, 0 } }));
     ASSERT_TRUE(ops.selectLog(old));
     prompter.shown.clear();
     EXPECT_FALSE(ops.goToNearestCall("K1"));
-    prompter.inputAnswers = {QString("2010/03/05")};
+    prompter.inputAnswers = { QString("2010/03/05") };
     EXPECT_FALSE(ops.searchDate());
-    EXPECT_EQ(prompter.texts(), QStringList({"Old log, not indexed", "Old log, not indexed"}));
+    EXPECT_EQ(prompter.texts(), QStringList({ "Old log, not indexed", "Old log, not indexed" }));
 }
 
 TEST_F(LogOperationsTest, ViewFilterAndGridColours)
 {
-    for (auto [call, band, mode] : {std::tuple{"K1ABC", "20", "RTTY"}, {"K1ABC", "40", "CW"}, {"W1AW", "20", "CW"}}) {
+    for (auto [call, band, mode] :
+        { std::tuple { "K1ABC", "20", "RTTY" }, { "K1ABC", "40", "CW" }, { "W1AW", "20", "CW" } }) {
         ops.entry.mode = mode;
         ops.entry.call = call;
         ops.entry.band = band;
@@ -157,12 +160,12 @@ TEST_F(LogOperationsTest, ViewFilterAndGridColours)
     auto rows = [&] {
         QStringList out;
         for (bool ok = book.table().first(); ok; ok = book.table().next())
-            out << QString::fromLatin1(book.table().value(logtable::Call) + "/" + book.table().value(logtable::Band) + "/"
-                                       + book.table().value(logtable::Mode));
+            out << QString::fromLatin1(book.table().value(logtable::Call) + "/"
+                + book.table().value(logtable::Band) + "/" + book.table().value(logtable::Mode));
         return out;
     };
     ops.setViewFilter(LogOperations::ViewFilter::ByBandMode, "20", "CW");
-    EXPECT_EQ(rows(), QStringList{"W1AW/20/CW"});
+    EXPECT_EQ(rows(), QStringList { "W1AW/20/CW" });
     ops.setViewFilter(LogOperations::ViewFilter::ByBand, "20", "CW");
     EXPECT_EQ(rows().size(), 2);
     ops.setViewFilter(LogOperations::ViewFilter::ByMode, "20", "");
@@ -187,13 +190,13 @@ TEST_F(LogOperationsTest, ViewFilterAndGridColours)
     EXPECT_EQ(ops.rowColour(book.table().view()), LogOperations::RowColour::Normal);
 
     writeAll(dir.filePath(QStringLiteral("LOGFILTERBAND.SYS")), "20\n\n 40 \n");
-    EXPECT_EQ(ops.bandFilterList(), QList<QByteArray>({"20", "40"}));
+    EXPECT_EQ(ops.bandFilterList(), QList<QByteArray>({ "20", "40" }));
     EXPECT_EQ(ops.modeFilterList().size(), 14);
 }
 
 TEST_F(LogOperationsTest, QslPassesAndEqslMarking)
 {
-    const char* calls[] = {"A1A", "B1B", "C1C", "D1D", "E1E", "F1F"};
+    const char* calls[] = { "A1A", "B1B", "C1C", "D1D", "E1E", "F1F" };
     for (const char* c : calls)
         ASSERT_TRUE(enter(c, "20"));
     setQsl("A1A", "-", "R");
@@ -203,26 +206,27 @@ TEST_F(LogOperationsTest, QslPassesAndEqslMarking)
     setQsl("E1E", "-", "-");
     setQsl("F1F", " ", "R");
 
-    prompter.inputAnswers = {QString("direct")};
+    prompter.inputAnswers = { QString("direct") };
     ASSERT_TRUE(ops.qslReceivedCards());
-    EXPECT_EQ(QList<QByteArray>({sOf("A1A"), sOf("B1B"), sOf("C1C"), sOf("D1D"), sOf("E1E"), sOf("F1F")}),
-              QList<QByteArray>({"D", "M", "X", "B", "-", "D"}));
+    EXPECT_EQ(QList<QByteArray>({ sOf("A1A"), sOf("B1B"), sOf("C1C"), sOf("D1D"), sOf("E1E"), sOf("F1F") }),
+        QList<QByteArray>({ "D", "M", "X", "B", "-", "D" }));
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0].call, "A1A");
     EXPECT_EQ(labels[0].qslSent, "D") << "the label names the route just chosen";
 
-    prompter.inputAnswers = {std::nullopt, QString("")};
+    prompter.inputAnswers = { std::nullopt, QString("") };
     EXPECT_FALSE(ops.qslEveryEntry());
     EXPECT_FALSE(ops.qslEveryEntry());
     EXPECT_EQ(labels.size(), 2) << "cancel and an empty answer change nothing";
 
     setQsl("A1A", "-", "R");
-    prompter.confirmAnswers = {true};
+    prompter.confirmAnswers = { true };
     ASSERT_TRUE(ops.markEveryEntryAsEqsl());
-    EXPECT_EQ(QList<QByteArray>({sOf("A1A"), sOf("B1B"), sOf("E1E"), sOf("F1F")}), QList<QByteArray>({"e", "M", "e", "D"}));
+    EXPECT_EQ(QList<QByteArray>({ sOf("A1A"), sOf("B1B"), sOf("E1E"), sOf("F1F") }),
+        QList<QByteArray>({ "e", "M", "e", "D" }));
 
     labels.clear();
-    prompter.inputAnswers = {QString("b")};
+    prompter.inputAnswers = { QString("b") };
     ASSERT_TRUE(ops.qslEveryEntry());
     EXPECT_EQ(labels.size(), 6);
     for (const char* c : calls)
@@ -231,7 +235,7 @@ TEST_F(LogOperationsTest, QslPassesAndEqslMarking)
     if (perlXBaseAvailable()) {
         const auto r = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die; for (0..$t->last_record)"
                                               "{my @r=$t->get_record($_); print $r[9];}"),
-                               {book.openPath()});
+            { book.openPath() });
         EXPECT_EQ(r.out, "BBBBBB") << "the edits are in the file";
     }
 }
@@ -246,14 +250,14 @@ TEST_F(LogOperationsTest, ChoosingAndCreatingLogs)
     EXPECT_TRUE(ops.openLog(LogOperations::LogKind::Hf));
     EXPECT_FALSE(book.vhfFlag());
 
-    prompter.inputAnswers = {QString("dx2026.old")};
+    prompter.inputAnswers = { QString("dx2026.old") };
     ASSERT_TRUE(ops.createNewLog());
     EXPECT_EQ(book.openPath(), dir.filePath(QStringLiteral("dx2026.dbf"))) << "cut before the first dot";
     ASSERT_TRUE(enter("K1ABC", "20"));
 
-    prompter.inputAnswers = {QString("DX2026")};
+    prompter.inputAnswers = { QString("DX2026") };
     EXPECT_TRUE(ops.createNewLog());
-    EXPECT_EQ(prompter.texts(), QStringList{"DX2026.dbf exists"});
+    EXPECT_EQ(prompter.texts(), QStringList { "DX2026.dbf exists" });
     EXPECT_EQ(book.rowCount(), 1) << "the existing log is opened, nothing created";
 
     // A log that fails to open resets the entry line to now.
@@ -262,7 +266,8 @@ TEST_F(LogOperationsTest, ChoosingAndCreatingLogs)
     ops.entry.qslSent = "B";
     prompter.shown.clear();
     EXPECT_FALSE(ops.selectLog(dir.filePath(QStringLiteral("missing.dbf"))));
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Opening ") + dir.filePath(QStringLiteral("missing.dbf"))});
+    EXPECT_EQ(prompter.texts(),
+        QStringList { QStringLiteral("Opening ") + dir.filePath(QStringLiteral("missing.dbf")) });
     EXPECT_EQ(ops.entry.date, "2010/03/05");
     EXPECT_EQ(ops.entry.time, "1407");
     EXPECT_EQ(ops.entry.call, "");
@@ -270,7 +275,7 @@ TEST_F(LogOperationsTest, ChoosingAndCreatingLogs)
 
     prompter.shown.clear();
     const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    prompter.inputAnswers = {QString(""), QString(".dbf"), std::nullopt};
+    prompter.inputAnswers = { QString(""), QString(".dbf"), std::nullopt };
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(ops.createNewLog());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before) << "no hidden .dbf";

@@ -18,9 +18,9 @@ protected:
         ASSERT_TRUE(logtable::createLogTable(dir.filePath(QStringLiteral("hflog"))));
     }
     void log(const QByteArray& call, const QByteArray& band, const QByteArray& date = "2026/01/01",
-             const QByteArray& time = "1200")
+        const QByteArray& time = "1200")
     {
-        book.current = TQsoRecord{};
+        book.current = TQsoRecord {};
         book.current.call = call;
         book.current.band = band;
         book.current.date = date;
@@ -31,8 +31,8 @@ protected:
     }
     QTemporaryDir dir;
     ScriptedPrompter prompter;
-    TestClock clock{QDateTime(QDate(2010, 3, 5), QTime(14, 7), Qt::UTC)};
-    LogBook book{prompter, clock, dir.path()};
+    TestClock clock { QDateTime(QDate(2010, 3, 5), QTime(14, 7), Qt::UTC) };
+    LogBook book { prompter, clock, dir.path() };
 };
 
 } // namespace
@@ -69,7 +69,8 @@ TEST_F(LogTableTest, CreatedLogHasTheLayoutAndOtherToolsReadItsRows)
 
     if (!perlXBaseAvailable())
         GTEST_SKIP() << "Perl XBase not installed";
-    const auto r = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die; print join('|', $t->get_record(0));"), {path});
+    const auto r = runPerl(
+        QStringLiteral("my $t=new XBase($ARGV[0]) or die; print join('|', $t->get_record(0));"), { path });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "0|2010/03/05|1407|1.2|VE3ABCDEFG|599|579|PSK31|100|-|R|Q=W1AW via bureau an");
 }
@@ -88,7 +89,8 @@ TEST_F(LogTableTest, RebuildClearsForeignIndexAndPacks)
     writeAll(dir.filePath(QStringLiteral("HFLOG.MDX")), "foreign");
 
     QString error;
-    ASSERT_TRUE(logtable::createLogTable(dir.filePath(QStringLiteral("hflog")), &error)) << error.toStdString();
+    ASSERT_TRUE(logtable::createLogTable(dir.filePath(QStringLiteral("hflog")), &error))
+        << error.toStdString();
     EXPECT_EQ(readAll(path)[28], 0);
     EXPECT_EQ(readAll(path)[4], 1) << "deleted rows packed away";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("HFLOG.MDX"))));
@@ -101,7 +103,7 @@ TEST_F(LogTableTest, OpenFailureKeepsThePreviousLogAndResetsTheEntryLine)
     book.current.band = "80";
     book.current.mode = "CW";
     log("K1ABC", "15", "2026/01/02", "0800");
-    book.current = TQsoRecord{};
+    book.current = TQsoRecord {};
     ASSERT_TRUE(book.openLog(QStringLiteral("hflog.dbf")));
     EXPECT_EQ(book.current.band, "15") << "a new entry continues on the last band, mode and power";
     EXPECT_EQ(book.current.mode, "RTTY");
@@ -111,10 +113,10 @@ TEST_F(LogTableTest, OpenFailureKeepsThePreviousLogAndResetsTheEntryLine)
     book.entryLineReset = [&] { ++resets; };
     const QString missing = dir.filePath(QStringLiteral("nosuch.dbf"));
     writeAll(dir.filePath(QStringLiteral("damaged.dbf")), QByteArray("\x03garbage"));
-    for (const QString& bad : {missing, dir.filePath(QStringLiteral("damaged.dbf"))}) {
+    for (const QString& bad : { missing, dir.filePath(QStringLiteral("damaged.dbf")) }) {
         prompter.shown.clear();
         EXPECT_FALSE(book.openLog(bad));
-        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Opening ") + bad});
+        EXPECT_EQ(prompter.texts(), QStringList { QStringLiteral("Opening ") + bad });
     }
     EXPECT_EQ(resets, 2);
     EXPECT_EQ(book.openPath(), dir.filePath(QStringLiteral("hflog.dbf")));
@@ -124,13 +126,14 @@ TEST_F(LogTableTest, OpenFailureKeepsThePreviousLogAndResetsTheEntryLine)
 
 TEST_F(LogTableTest, DefaultLogFollowsContestAndVhfSettings)
 {
-    for (const char* name : {"vhflog", "contest"})
+    for (const char* name : { "vhflog", "contest" })
         ASSERT_TRUE(logtable::createLogTable(dir.filePath(QString::fromLatin1(name))));
     struct Case {
         bool contest, vhf;
         const char* expected;
     };
-    for (const Case c : {Case{false, false, "hflog.dbf"}, Case{false, true, "vhflog.dbf"}, Case{true, true, "contest.dbf"}}) {
+    for (const Case c : { Case { false, false, "hflog.dbf" }, Case { false, true, "vhflog.dbf" },
+             Case { true, true, "contest.dbf" } }) {
         book.settings().contestActive = c.contest;
         book.setVhfFlag(c.vhf);
         ASSERT_TRUE(book.openDefaultLog());
@@ -157,11 +160,13 @@ TEST_F(LogTableTest, WorkedBeforeByBandRule)
         R rule;
         bool worked;
     };
-    for (const Case c : {Case{"K1ABC", "40", R::SameBand, true}, Case{"K1ABC", "20", R::SameBand, true},
-                         Case{"K1ABC", "15", R::SameBand, false}, Case{"K1ABC", "15", R::AnyBand, true},
-                         Case{"K1AB", "40", R::AnyBand, false}, Case{"", "40", R::AnyBand, false},
-                         Case{"K1ABD", "20", R::SameBand, false}, Case{"K1ABCXYZZY1", "40", R::SameBand, false},
-                         Case{"VE3ABCDEFGHI", "20", R::AnyBand, true}, Case{"VE3ABCDEFGHI", "20", R::SameBand, true}}) {
+    for (const Case c :
+        { Case { "K1ABC", "40", R::SameBand, true }, Case { "K1ABC", "20", R::SameBand, true },
+            Case { "K1ABC", "15", R::SameBand, false }, Case { "K1ABC", "15", R::AnyBand, true },
+            Case { "K1AB", "40", R::AnyBand, false }, Case { "", "40", R::AnyBand, false },
+            Case { "K1ABD", "20", R::SameBand, false }, Case { "K1ABCXYZZY1", "40", R::SameBand, false },
+            Case { "VE3ABCDEFGHI", "20", R::AnyBand, true },
+            Case { "VE3ABCDEFGHI", "20", R::SameBand, true } }) {
         EXPECT_EQ(book.workedBefore(c.call, c.band, c.rule), c.worked) << c.call << " " << c.band;
     }
     EXPECT_TRUE(book.workedBefore("K1ABC", "15", R::AnyBand));
@@ -174,35 +179,35 @@ TEST_F(LogTableTest, WorkedBeforeByBandRule)
 TEST_F(LogTableTest, PackClearAndIntegrity)
 {
     ASSERT_TRUE(book.openLog(QStringLiteral("hflog.dbf")));
-    prompter.confirmAnswers = {true};
+    prompter.confirmAnswers = { true };
     EXPECT_TRUE(book.testIntegrity());
-    EXPECT_EQ(prompter.texts(), QStringList{"hflog.dbf seems fine"}) << "an empty log is fine";
+    EXPECT_EQ(prompter.texts(), QStringList { "hflog.dbf seems fine" }) << "an empty log is fine";
     log("K1ABC", "20");
     log("W1AW", "40");
     ASSERT_TRUE(book.table().first() && book.table().deleteRow());
 
     prompter.shown.clear();
-    prompter.confirmAnswers = {false};
+    prompter.confirmAnswers = { false };
     EXPECT_FALSE(book.pack());
     EXPECT_TRUE(prompter.shown.empty()) << "No leaves the log alone";
     {
         dbf::DbfTable other; // another user makes pack fail, and the log stays usable
         ASSERT_TRUE(other.open(book.openPath(), dbf::DbfTable::Mode::ReadOnly));
-        prompter.confirmAnswers = {true};
+        prompter.confirmAnswers = { true };
         EXPECT_FALSE(book.pack());
-        EXPECT_EQ(prompter.texts(), QStringList{"Unknown BDE error"});
+        EXPECT_EQ(prompter.texts(), QStringList { "Unknown BDE error" });
         EXPECT_TRUE(book.isOpen());
     }
     prompter.shown.clear();
-    prompter.confirmAnswers = {true};
+    prompter.confirmAnswers = { true };
     EXPECT_TRUE(book.pack());
-    EXPECT_EQ(prompter.texts(), QStringList{"Packing Complete"});
+    EXPECT_EQ(prompter.texts(), QStringList { "Packing Complete" });
     EXPECT_EQ(readAll(book.openPath())[4], 1);
 
     qint64 counter = -1;
     book.contestCounter = [&](qint64 n) { counter = n; };
     prompter.shown.clear();
-    prompter.confirmAnswers = {true};
+    prompter.confirmAnswers = { true };
     EXPECT_TRUE(book.clearAllRecords());
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(book.rowCount(), 0);
@@ -213,7 +218,7 @@ TEST_F(LogTableTest, PackClearAndIntegrity)
     QByteArray bytes = readAll(book.openPath());
     writeAll(book.openPath(), bytes.left(bytes.size() - 20));
     prompter.shown.clear();
-    prompter.confirmAnswers = {true};
+    prompter.confirmAnswers = { true };
     EXPECT_FALSE(book.testIntegrity());
-    EXPECT_EQ(prompter.texts(), QStringList{"hflog.dbf contains errors"});
+    EXPECT_EQ(prompter.texts(), QStringList { "hflog.dbf contains errors" });
 }

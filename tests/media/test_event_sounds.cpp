@@ -20,7 +20,7 @@ struct Fixture {
     bool active = true;
     ScriptedPrompter prompter;
     RecordingPlayer player;
-    EventSounds sounds{active, prompter, player, dir.path()};
+    EventSounds sounds { active, prompter, player, dir.path() };
     Fixture()
     {
         QDir(dir.path()).mkdir(QStringLiteral("sounds"));
@@ -49,7 +49,7 @@ TEST(EventSounds, PlaysTableEntriesOnlyWhenActiveAndPresent)
     EXPECT_EQ(f.player.played.size(), 1);
     EXPECT_TRUE(f.prompter.shown.empty()) << "event sounds are dropped silently";
     f.sounds.PlaySoundOrWarn(QStringLiteral("sounds\\connected.mp3"));
-    EXPECT_EQ(f.prompter.texts(), QStringList{"Sounds are Inhibited"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Sounds are Inhibited" });
 }
 
 TEST(EventSounds, APlayerFailureTurnsSoundsOffOnce)
@@ -61,7 +61,7 @@ TEST(EventSounds, APlayerFailureTurnsSoundsOffOnce)
     Q_EMIT f.player.failed(QStringLiteral("broken again"));
     EXPECT_FALSE(f.active);
     EXPECT_FALSE(shownState);
-    EXPECT_EQ(f.prompter.texts(), QStringList{"There is a problem with the sound card"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "There is a problem with the sound card" });
     f.sounds.ToggleSounds();
     EXPECT_TRUE(f.active);
 }

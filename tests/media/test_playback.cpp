@@ -43,5 +43,5 @@ TEST(Playback, ADamagedFileTurnsSoundsOffWithTheMessage)
     EventSounds sounds(active, prompter, player, dir.path());
     sounds.PlaySoundFile(QStringLiteral("bad.mp3"));
     ASSERT_TRUE(waitUntil([&] { return !active; }, 15000));
-    EXPECT_EQ(prompter.texts(), QStringList{"There is a problem with the sound card"});
+    EXPECT_EQ(prompter.texts(), QStringList { "There is a problem with the sound card" });
 }

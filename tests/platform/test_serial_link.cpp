@@ -6,9 +6,9 @@
 
 TEST(SerialTncLink, BitRatesOutsideTheFourAreTakenAs1200)
 {
-    for (int r : {1200, 2400, 4800, 9600})
+    for (int r : { 1200, 2400, 4800, 9600 })
         EXPECT_EQ(normaliseBitRate(r), r);
-    for (int r : {0, 300, 19200, -1})
+    for (int r : { 0, 300, 19200, -1 })
         EXPECT_EQ(normaliseBitRate(r), 1200);
 }
 
@@ -19,7 +19,7 @@ TEST(SerialTncLink, CarriesBytesBothWaysUnchanged)
     SerialTncLink link;
     QByteArray got;
     QObject::connect(&link, &TncLink::bytesReceived, [&](const QByteArray& b) { got += b; });
-    ASSERT_TRUE(link.open({tnc.slavePath(), 9600})) << link.errorString().toStdString();
+    ASSERT_TRUE(link.open({ tnc.slavePath(), 9600 })) << link.errorString().toStdString();
     QByteArray all;
     for (int i = 0; i < 256; ++i)
         all.append(static_cast<char>(i));

@@ -26,6 +26,7 @@ TEST(StationDir, StoredNamesUseBackslashesAndAnyCase)
     f.close();
     EXPECT_EQ(resolveStationFile(tmp.path(), QStringLiteral("Elmer\\Elmer.qso")), f.fileName());
     EXPECT_EQ(resolveStationFile(tmp.path(), QStringLiteral("ELMER\\ELMER.QSO")), f.fileName());
-    EXPECT_EQ(resolveStationFile(tmp.path(), QStringLiteral("new.txt")), tmp.filePath(QStringLiteral("new.txt")));
+    EXPECT_EQ(
+        resolveStationFile(tmp.path(), QStringLiteral("new.txt")), tmp.filePath(QStringLiteral("new.txt")));
     EXPECT_EQ(resolveStationFile(tmp.path(), f.fileName()), f.fileName()) << "full paths stay";
 }

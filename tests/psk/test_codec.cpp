@@ -87,7 +87,7 @@ TEST(Viterbi, CorrectsScatteredErrors)
 TEST(Loopback, AllModesCarryAllByteValues)
 {
     const QByteArray text = allBytes();
-    for (int code : {0, 1, 2, 8, 9, 10, 16, 17, 18}) {
+    for (int code : { 0, 1, 2, 8, 9, 10, 16, 17, 18 }) {
         SCOPED_TRACE(code);
         const PskMode mode = PskMode::fromCode(code);
         EXPECT_EQ(mode.code(), code);
@@ -111,7 +111,7 @@ TEST(Loopback, QpskSidebandsDoNotMix)
 TEST(Loopback, AfcPullsInAnOffsetSignal)
 {
     const QByteArray text("cq cq de test test pse k");
-    const auto audio = encodeText(text, PskMode{}, 1032.0);
+    const auto audio = encodeText(text, PskMode {}, 1032.0);
     DecodeOptions o;
     o.afcLimit = 50;
     EXPECT_EQ(decodeAudio(audio, o), text);
@@ -142,8 +142,8 @@ TEST(Loopback, WeakOffsetSignalIsReadWholeWithTheSquelchSet)
     // caught late in the preamble and the squelch opens after the first
     // words; they must still be printed, and nothing of the noise around.
     const QByteArray text("cq cq de halvix halvix pse k");
-    for (int code : {0, 1})
-        for (unsigned seed : {5u, 6u, 7u}) {
+    for (int code : { 0, 1 })
+        for (unsigned seed : { 5u, 6u, 7u }) {
             SCOPED_TRACE(testing::Message() << "mode " << code << " seed " << seed);
             auto audio = encodeText(text, PskMode::fromCode(code), 1018.0, 0.3, 0.5);
             addNoise(audio, -9.5, seed);
@@ -159,7 +159,7 @@ TEST(Loopback, TextAfterACarrierDropoutIsNeitherLostNorRepeated)
     // squelch; what follows must come back once it reopens, printed once.
     const QByteArray first("the first half of the over is here and ");
     const QByteArray second("then the second half follows after the fade de halvix k");
-    for (int code : {0, 1}) {
+    for (int code : { 0, 1 }) {
         SCOPED_TRACE(code);
         auto audio = encodeText(first + second, PskMode::fromCode(code), 1000.0, 0.3, 0.5);
         const size_t fadeAt = size_t(0.5 * 8000 + (1.28 + first.size() * 0.2) * 8000);
@@ -179,9 +179,10 @@ TEST(Loopback, TuningInMidOverPrintsNoNoiseFromBefore)
     // Seconds of noise, then a station already in the middle of its text (no
     // preamble): the squelch opens on it and the second decoding covers the
     // noise as well, which must not come out as text.
-    const QByteArray text("and the rig here is a small transceiver at fifty watts into a dipole so hw cpy de halvix k");
-    for (int code : {0, 1})
-        for (unsigned seed : {1u, 2u, 4u}) {
+    const QByteArray text(
+        "and the rig here is a small transceiver at fifty watts into a dipole so hw cpy de halvix k");
+    for (int code : { 0, 1 })
+        for (unsigned seed : { 1u, 2u, 4u }) {
             SCOPED_TRACE(testing::Message() << "mode " << code << " seed " << seed);
             const auto tx = encodeText(text, PskMode::fromCode(code), 1005.0, 0.3, 0.5);
             std::vector<float> audio(12 * 8000, 0.0f);
@@ -201,7 +202,7 @@ TEST(Wav, RoundTripAndOtherSampleRates)
 {
     QTemporaryDir dir;
     const QByteArray text("resampled input 73");
-    const auto audio = encodeText(text, PskMode{}, 1000.0);
+    const auto audio = encodeText(text, PskMode {}, 1000.0);
     const QString path = dir.filePath("a.wav");
     QString err;
     ASSERT_TRUE(writeWav(path, toPcm16(audio), 8000, err)) << err.toStdString();
@@ -210,7 +211,7 @@ TEST(Wav, RoundTripAndOtherSampleRates)
     EXPECT_EQ(w.sampleRate, 8000);
     ASSERT_EQ(w.samples.size(), audio.size());
 
-    for (int rate : {11025, 44100, 48000}) {
+    for (int rate : { 11025, 44100, 48000 }) {
         SCOPED_TRACE(rate);
         const auto up = Resampler::convert(audio, 8000, rate);
         const auto back = Resampler::convert(up, rate, 8000);
@@ -222,7 +223,7 @@ TEST(Wav, RoundTripAndOtherSampleRates)
 TEST(Wav, BadFilesGiveClearErrors)
 {
     QTemporaryDir dir;
-    const auto audio = toPcm16(encodeText("truncated but usable", PskMode{}, 1000.0));
+    const auto audio = toPcm16(encodeText("truncated but usable", PskMode {}, 1000.0));
     const QString good = dir.filePath("g.wav");
     QString err;
     ASSERT_TRUE(writeWav(good, audio, 8000, err));
@@ -237,19 +238,18 @@ TEST(Wav, BadFilesGiveClearErrors)
     QByteArray adpcm = bytes;
     adpcm[20] = 2; // another encoding
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray data;
         bool ok;
     } cases[] = {
-        {"empty", QByteArray(), false},
-        {"random", random, false},
-        {"header only", bytes.left(44), false},
-        {"other encoding", adpcm, false},
-        {"text", QByteArray("hello, not audio\n"), false},
-        {"cut in the format chunk", bytes.left(30), false},
-        {"cut in the data", bytes.left(bytes.size() / 2 + 1), true},
+        { "empty", QByteArray(), false },
+        { "random", random, false },
+        { "header only", bytes.left(44), false },
+        { "other encoding", adpcm, false },
+        { "text", QByteArray("hello, not audio\n"), false },
+        { "cut in the format chunk", bytes.left(30), false },
+        { "cut in the data", bytes.left(bytes.size() / 2 + 1), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +279,7 @@ TEST(Receiver, NoiseAloneNeverPrintsWithTheSquelchSet)
     std::vector<float> noise(8000 * 120);
     for (auto& s : noise)
         s = g(rng);
-    for (int code : {0, 1}) {
+    for (int code : { 0, 1 }) {
         DecodeOptions o;
         o.mode = PskMode::fromCode(code);
         EXPECT_EQ(decodeAudio(noise, o), QByteArray()) << code;
@@ -288,7 +288,7 @@ TEST(Receiver, NoiseAloneNeverPrintsWithTheSquelchSet)
 
 TEST(Receiver, TransmittedIdleMeasuresCleanImd)
 {
-    const auto audio = encodeText(QByteArray(), PskMode{}, 1000.0);
+    const auto audio = encodeText(QByteArray(), PskMode {}, 1000.0);
     PskDemodulator d;
     d.setFrequency(1000.0);
     d.setSquelch(15);
@@ -310,8 +310,8 @@ TEST(Receiver, MeasuresTheSoundCardClockError)
     QByteArray text;
     while (text.size() < 120)
         text += "clock error test ";
-    const auto sent = encodeText(text, PskMode{}, 1000.0);
-    for (int ppm : {100, -100}) {
+    const auto sent = encodeText(text, PskMode {}, 1000.0);
+    for (int ppm : { 100, -100 }) {
         SCOPED_TRACE(ppm);
         const auto heard = Resampler::convert(sent, 1000000, 1000000 + ppm);
         PskDemodulator d;

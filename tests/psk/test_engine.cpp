@@ -14,16 +14,17 @@ using namespace halvix::psk;
 
 namespace {
 
-struct PttLog
-{
+struct PttLog {
     bool keyed = false;
     int keyings = 0;
 };
 
-class FakePtt : public PttControl
-{
+class FakePtt : public PttControl {
 public:
-    explicit FakePtt(std::shared_ptr<PttLog> log) : log_(std::move(log)) {}
+    explicit FakePtt(std::shared_ptr<PttLog> log)
+        : log_(std::move(log))
+    {
+    }
     ~FakePtt() override { close(); }
     bool open(int port, int lines) override { return port == 3 && lines >= 1 && lines <= 3; }
     void setKeyed(bool k) override
@@ -40,8 +41,7 @@ private:
 };
 
 // An engine on an in-memory sound card that hears its own output.
-struct Rig
-{
+struct Rig {
     std::shared_ptr<MemoryAudioBus> bus = std::make_shared<MemoryAudioBus>();
     std::shared_ptr<PttLog> ptt = std::make_shared<PttLog>();
     std::unique_ptr<PskEngine> engine = std::make_unique<PskEngine>();
@@ -63,7 +63,8 @@ struct Rig
             received.append(char(c));
         });
         QObject::connect(engine.get(), &PskEngine::statusChanged, [this](int s) { statuses.push_back(s); });
-        QObject::connect(engine.get(), &PskEngine::imdMeasured, [this](int i, int q) { imds.emplace_back(i, q); });
+        QObject::connect(
+            engine.get(), &PskEngine::imdMeasured, [this](int i, int q) { imds.emplace_back(i, q); });
         QObject::connect(engine.get(), &PskEngine::fftDataReady, [this](int, int level) {
             ++frames;
             lastLevel = level;
@@ -107,7 +108,7 @@ QByteArray allBytes()
 
 TEST(Engine, LoopbackCarriesAllBytesInEveryModulation)
 {
-    for (int code : {0, 1, 18}) {
+    for (int code : { 0, 1, 18 }) {
         SCOPED_TRACE(code);
         Rig rig;
         rig.start(code);
@@ -190,7 +191,7 @@ TEST(Engine, NoSoundCardAtAllGivesCode21)
 TEST(Engine, PttIsReleasedHoweverTransmissionEnds)
 {
     enum class End { Abort, StopCard, Destroy, ClearThenAbort };
-    for (End end : {End::Abort, End::StopCard, End::Destroy, End::ClearThenAbort}) {
+    for (End end : { End::Abort, End::StopCard, End::Destroy, End::ClearThenAbort }) {
         SCOPED_TRACE(int(end));
         Rig rig(5.0);
         rig.start(0);
@@ -244,7 +245,8 @@ TEST(Engine, SpectrumPeaksInBin256ForA1000HzToneAndFlagsOverload)
     {
         std::lock_guard lock(rig.bus->mutex);
         for (int i = 0; i < 8000 * 4; ++i)
-            rig.bus->inject.push_back(int16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 8000.0))));
+            rig.bus->inject.push_back(
+                int16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 1000.0 * i / 8000.0))));
     }
     ASSERT_TRUE(waitUntil([&] { return rig.frames > 10; }, 5000));
     std::vector<int> fft(1024);
@@ -269,7 +271,7 @@ TEST(Engine, RewindDecodesTheLastReceivedAudioAgain)
 {
     Rig rig;
     rig.start(0);
-    const auto audio = toPcm16(encodeText("rewind me", PskMode{}, 1000.0, 0.5, 0.5));
+    const auto audio = toPcm16(encodeText("rewind me", PskMode {}, 1000.0, 0.5, 0.5));
     {
         std::lock_guard lock(rig.bus->mutex);
         rig.bus->inject.insert(rig.bus->inject.end(), audio.begin(), audio.end());
@@ -277,13 +279,14 @@ TEST(Engine, RewindDecodesTheLastReceivedAudioAgain)
     ASSERT_TRUE(waitUntil([&] { return rig.received == "rewind me"; }, 10000)) << rig.received.toStdString();
     pumpEvents(200);
     rig.engine->fnRewindInput(99);
-    EXPECT_TRUE(waitUntil([&] { return rig.received == "rewind merewind me"; }, 5000)) << rig.received.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return rig.received == "rewind merewind me"; }, 5000))
+        << rig.received.toStdString();
 }
 
 TEST(Engine, CwIdentifierKeysAndReturnsToReceive)
 {
     std::vector<size_t> lengths;
-    for (int speed : {1, 4}) {
+    for (int speed : { 1, 4 }) {
         Rig rig(40.0);
         rig.start(0);
         rig.engine->fnSetCWIDSpeed(speed);
@@ -306,12 +309,14 @@ TEST(Engine, IdleReversalsReportCleanImd)
     Rig rig;
     rig.start(0);
     rig.engine->fnStartTX(0);
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto [imd, q] : rig.imds)
-            if (q <= 99)
-                return true;
-        return false;
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto [imd, q] : rig.imds)
+                if (q <= 99)
+                    return true;
+            return false;
+        },
+        10000));
     rig.engine->fnAbortTX();
     for (auto [imd, q] : rig.imds) {
         if (q <= 99) {

@@ -29,7 +29,8 @@ TEST(SoundCard, TransmitsAndDecodesThroughTheAudioServer)
     for (char c : text)
         engine.fnSendTXCharacter(uint8_t(c), 0);
     engine.fnStopTX();
-    ASSERT_TRUE(waitUntil([&] { return !statuses.empty() && statuses.back() == 0 && statuses.size() >= 2; }, 60000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !statuses.empty() && statuses.back() == 0 && statuses.size() >= 2; }, 60000));
     EXPECT_TRUE(waitUntil([&] { return received.contains(text); }, 5000)) << received.toStdString();
     EXPECT_GT(frames, 10);
     engine.fnStopSoundCard();

@@ -43,8 +43,11 @@ TEST(KeyOperations, HandOverInPactorEndsWithTheModelsChangeover)
         TncModel model;
         QByteArray control;
     };
-    for (const Row& r : {Row{TncModel::PK232, QByteArray(1, 26)}, Row{TncModel::KAM, QByteArray("\x03" "E")},
-                         Row{TncModel::MFJ1278, QByteArray(1, 25)}}) {
+    for (const Row& r : { Row { TncModel::PK232, QByteArray(1, 26) },
+             Row { TncModel::KAM,
+                 QByteArray("\x03"
+                            "E") },
+             Row { TncModel::MFJ1278, QByteArray(1, 25) } }) {
         Fixture f(r.model, CommMode::Pactor);
         f.station.currentCall = "W1AW";
         f.station.overSignal = " =>";
@@ -74,21 +77,28 @@ TEST(KeyOperations, TransmitReceiveDisconnectAndTheTxIndicator)
     Fixture f(TncModel::PK232, CommMode::PacketVhf);
     f.core->keys().Transmit();
     EXPECT_TRUE(f.station.transmitting);
-    EXPECT_EQ(f.link.takeWritten(), "\x03" "CONVERS\r");
+    EXPECT_EQ(f.link.takeWritten(),
+        "\x03"
+        "CONVERS\r");
     EXPECT_EQ(f.rx.insertion, f.station.settings.colours.transmittedText);
     f.station.linkState = 1;
     f.core->keys().Receive();
     EXPECT_FALSE(f.station.transmitting);
     EXPECT_EQ(f.station.linkState, 0u);
-    EXPECT_EQ(f.link.takeWritten(), "\x03TC\r\x03" "D") << "flush, then receive";
+    EXPECT_EQ(f.link.takeWritten(),
+        "\x03TC\r\x03"
+        "D")
+        << "flush, then receive";
     f.core->keys().Disconnect();
     EXPECT_EQ(f.station.linkState, 3u);
-    EXPECT_EQ(f.link.takeWritten(), "\x03" "D\r");
+    EXPECT_EQ(f.link.takeWritten(),
+        "\x03"
+        "D\r");
 
     Fixture g(TncModel::PK232, CommMode::Baudot);
     g.station.settings.terminalCrLfDelay = 0;
     g.core->keys().Transmit();
-    EXPECT_EQ(g.waits, QList<int>{200}) << "the PK-232 gets 200 ms after X";
+    EXPECT_EQ(g.waits, QList<int> { 200 }) << "the PK-232 gets 200 ms after X";
     g.core->keys().Disconnect();
     EXPECT_EQ(g.station.linkState, 0u);
 }
@@ -116,7 +126,9 @@ TEST(KeyOperations, MacroLines)
     Fixture p(TncModel::PK232, CommMode::PacketVhf);
     p.station.currentCall = "W1AW";
     p.core->keys().SendMacroText("QST de #2");
-    EXPECT_EQ(p.link.takeWritten(), "\x03" "CONVERS\rQST de Q8DEM\r\x03");
+    EXPECT_EQ(p.link.takeWritten(),
+        "\x03"
+        "CONVERS\rQST de Q8DEM\r\x03");
     EXPECT_TRUE(p.station.currentCall.isEmpty()) << "an unconnected packet macro is a broadcast";
 
     Fixture c(TncModel::PK232, CommMode::PacketVhf);

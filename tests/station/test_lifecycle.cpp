@@ -1,5 +1,5 @@
-#include "station/Lifecycle.h"
 #include "core/Station.h"
+#include "station/Lifecycle.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StationFixture.h"
 #include "support/TestClock.h"
@@ -46,7 +46,7 @@ TEST(Lifecycle, FirstTickReadsTheConfigurationThenStartsUpAndTwoTicksLaterRuns)
     f.station.settings.saveStatusOnQrt = true;
     EXPECT_EQ(f.life->runPhase(), 0);
     f.life->tick();
-    EXPECT_EQ(f.calls, (QStringList{"read", "startUp"}));
+    EXPECT_EQ(f.calls, (QStringList { "read", "startUp" }));
     EXPECT_EQ(f.life->runPhase(), 2);
     EXPECT_FALSE(f.station.settings.saveStatusOnQrt) << "cleared before the read; the file sets it again";
     f.life->tick();
@@ -65,7 +65,7 @@ TEST(Lifecycle, ExitDelayCountsTicksBeforeTheProgramEnds)
         int delay;
         int ticks;
     };
-    for (Row r : {Row{0, 1}, Row{2, 3}, Row{5, 6}}) {
+    for (Row r : { Row { 0, 1 }, Row { 2, 3 }, Row { 5, 6 } }) {
         SCOPED_TRACE(r.delay);
         Fixture f;
         for (int i = 0; i < 4; ++i)
@@ -86,13 +86,13 @@ TEST(Lifecycle, ShutdownRunsItsStepsInOrderAndWritesTheConfigurationWhenAsked)
     f.portOpen = true;
     f.station.settings.saveStatusOnQrt = true;
     f.life->shutDown();
-    EXPECT_EQ(f.calls, (QStringList{"detach", "exitTnc", "stopPsk", "write"}));
+    EXPECT_EQ(f.calls, (QStringList { "detach", "exitTnc", "stopPsk", "write" }));
 
     Fixture g;
     g.station.commMode = CommMode::Baudot;
     g.station.settings.saveStatusOnQrt = false;
     g.life->shutDown();
-    EXPECT_EQ(g.calls, (QStringList{"stopPsk"})) << "no exit preparation outside packet, no write";
+    EXPECT_EQ(g.calls, (QStringList { "stopPsk" })) << "no exit preparation outside packet, no write";
 }
 
 TEST(Lifecycle, ShutdownBegunBeforeRunningWithThePortClosedStillEnds)
@@ -126,8 +126,9 @@ TEST(Lifecycle, SaveCurrentModeStoresTheStartUpModeThatReturnsToIt)
         CommMode mode;
         int startUp;
     };
-    for (Row r : {Row{CommMode::AmtorStandby, 5}, Row{CommMode::Pactor, 7}, Row{CommMode::AmtorMonitor, 4},
-                  Row{CommMode::Cw, 3}, Row{CommMode::Usb, 8}, Row{CommMode::Psk, 12}, Row{CommMode::Fm, 9}}) {
+    for (Row r : { Row { CommMode::AmtorStandby, 5 }, Row { CommMode::Pactor, 7 },
+             Row { CommMode::AmtorMonitor, 4 }, Row { CommMode::Cw, 3 }, Row { CommMode::Usb, 8 },
+             Row { CommMode::Psk, 12 }, Row { CommMode::Fm, 9 } }) {
         Fixture f;
         f.station.commMode = r.mode;
         f.station.settings.saveCurrentMode = true;

@@ -1,11 +1,11 @@
 // The receive road through a real pseudo-terminal: the test plays the TNC on
 // the master side, the station opens the slave as its serial port.
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 #include "platform/SerialTncLink.h"
-#include "tncsim/PtyEndpoint.h"
+#include "station/TerminalCore.h"
 #include "support/TerminalFixture.h"
 #include "support/TestSupport.h"
+#include "tncsim/PtyEndpoint.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -45,10 +45,12 @@ struct PtyFixture : PtyTnc, TerminalFixture<SerialTncLink, EchoView> {
     QByteArray tncReads(int expected)
     {
         QByteArray got;
-        waitUntil([&] {
-            got += tnc.readAvailable();
-            return got.size() >= expected;
-        }, 2000);
+        waitUntil(
+            [&] {
+                got += tnc.readAvailable();
+                return got.size() >= expected;
+            },
+            2000);
         return got;
     }
 };
@@ -65,7 +67,7 @@ TEST(TerminalCorePty, ReceivedBlocksBecomeLinesOnceEachWhateverTheSplit)
     f.tncSends("C\r");
     f.tncSends("one\r\ntwo\n\rthree\nfour\r");
     f.tncSends(QByteArray("\xC1\0\a\r", 4));
-    EXPECT_EQ(f.dispatched, (QList<QByteArray>{"ABC", "one", "two", "threefour", "A"}));
+    EXPECT_EQ(f.dispatched, (QList<QByteArray> { "ABC", "one", "two", "threefour", "A" }));
 }
 
 TEST(TerminalCorePty, TypedKeysAndLinesReachTheTnc)
@@ -88,7 +90,7 @@ TEST(TerminalCorePty, SilentTncIsReportedAfterTheTimeoutAndAnyByteCancels)
     f.core->perSecond();
     EXPECT_TRUE(f.prompter.shown.empty());
     f.core->perSecond();
-    ASSERT_EQ(f.prompter.texts(), QStringList{"PK232 not found"});
+    ASSERT_EQ(f.prompter.texts(), QStringList { "PK232 not found" });
 
     f.core->transmitter().SendText("MYCALL");
     f.core->perSecond();
@@ -136,7 +138,7 @@ TEST(TerminalCorePty, AMissingDeviceGivesTheOpeningWarningAndRunsOffLine)
     TerminalCore& core = f.build();
     core.OpenTncPort();
     EXPECT_FALSE(core.portOpen());
-    EXPECT_EQ(f.prompter.texts(), QStringList{"Warning, Error opening Serial Port to KAM"});
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Warning, Error opening Serial Port to KAM" });
     core.transmitter().SendLine("nothing");
     EXPECT_EQ(f.tx.echoed, "nothing\n");
 }

@@ -6,7 +6,10 @@
 // A TNC link that records what is written; open or closed as the test says.
 class FakeTncLink final : public TncLink {
 public:
-    explicit FakeTncLink(bool open = true) : open_(open) {}
+    explicit FakeTncLink(bool open = true)
+        : open_(open)
+    {
+    }
     bool open(const Settings&) override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }

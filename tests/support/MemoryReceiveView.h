@@ -30,7 +30,7 @@ public:
             && l.runs.back().start + l.runs.back().length == l.text.size())
             l.runs.back().length += static_cast<int>(text.size());
         else
-            l.runs.push_back({static_cast<int>(l.text.size()), static_cast<int>(text.size()), insertion});
+            l.runs.push_back({ static_cast<int>(l.text.size()), static_cast<int>(text.size()), insertion });
         l.text += text;
     }
     void removeLastChar() override
@@ -54,7 +54,7 @@ public:
             const int len = std::min<int>(s.length, static_cast<int>(l.text.size()) - pos);
             if (len <= 0)
                 break;
-            l.runs.push_back({pos, len, s.colour});
+            l.runs.push_back({ pos, len, s.colour });
             pos += len;
         }
     }

@@ -9,5 +9,5 @@ class MemoryTransmitView final : public TransmitView {
 public:
     void appendToLastLine(const QByteArray& t) override { lines.back() += t; }
     void newLine() override { lines << QByteArray(); }
-    QList<QByteArray> lines{QByteArray()};
+    QList<QByteArray> lines { QByteArray() };
 };

@@ -4,6 +4,6 @@
 // A transmit window that shows nothing.
 class NullTransmitView final : public TransmitView {
 public:
-    void appendToLastLine(const QByteArray&) override {}
-    void newLine() override {}
+    void appendToLastLine(const QByteArray&) override { }
+    void newLine() override { }
 };

@@ -15,7 +15,7 @@ public:
         QString text;
     };
 
-    void message(Kind kind, const QString& text) override { shown.push_back({kind, text}); }
+    void message(Kind kind, const QString& text) override { shown.push_back({ kind, text }); }
     bool confirm(const QString& text) override
     {
         questions.push_back(text);
@@ -25,8 +25,7 @@ public:
         confirmAnswers.pop_front();
         return answer;
     }
-    std::optional<QString> input(const QString& title, const QString& prompt,
-                                 const QString& initial) override
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) override
     {
         questions.push_back(prompt);
         if (inputAnswers.empty())

@@ -11,7 +11,7 @@
 struct StationFixture {
     TestClock clock;
     ScriptedPrompter prompter;
-    Station station{clock, prompter, QString()};
+    Station station { clock, prompter, QString() };
 };
 
 // A fresh directory for the station's files. Listed as the first base of a

@@ -28,7 +28,7 @@ TEST(TncInitFile, ReadsCrLfAndLfLines)
     QTemporaryDir dir;
     const TncInitFile f = readTncInitFile(write(dir, "MYCALL Q8DEM\r\n# note\nECHO OFF\n"));
     EXPECT_TRUE(f.found);
-    EXPECT_EQ(f.lines, (QList<QByteArray>{"MYCALL Q8DEM", "# note", "ECHO OFF", ""}));
+    EXPECT_EQ(f.lines, (QList<QByteArray> { "MYCALL Q8DEM", "# note", "ECHO OFF", "" }));
     EXPECT_TRUE(f.problem.isEmpty());
 }
 
@@ -40,7 +40,7 @@ TEST(TncInitFile, BinaryAndOverlongLinesAreNotSentAndAreReported)
     content += QByteArray(5000, 'A') + "\n";
     content += "ECHO OFF\n";
     const TncInitFile f = readTncInitFile(write(dir, content));
-    EXPECT_EQ(f.lines, (QList<QByteArray>{"MYCALL Q8DEM", "ECHO OFF", ""}));
+    EXPECT_EQ(f.lines, (QList<QByteArray> { "MYCALL Q8DEM", "ECHO OFF", "" }));
     EXPECT_TRUE(f.problem.contains("2 line(s)")) << f.problem.toStdString();
     EXPECT_TRUE(f.problem.contains("first at line 2"));
 }

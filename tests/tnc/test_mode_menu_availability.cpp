@@ -10,16 +10,16 @@
 namespace {
 std::set<std::string> captions(const std::vector<const char*>& list)
 {
-    return {list.begin(), list.end()};
+    return { list.begin(), list.end() };
 }
 
-const std::set<std::string> kHf = {"Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
-                                   "Pactor Standby", "Pactor Monitor", "Navtex", "Signal"};
+const std::set<std::string> kHf = { "Baudot", "Morse (CW)", "AMTOR-Monitor", "AMTOR Standby", "ASCII",
+    "Pactor Standby", "Pactor Monitor", "Navtex", "Signal" };
 
 std::set<std::string> hfAndPacket()
 {
     std::set<std::string> all = kHf;
-    all.insert({"Packet HF", "Packet VHF"});
+    all.insert({ "Packet HF", "Packet VHF" });
     return all;
 }
 } // namespace
@@ -34,14 +34,14 @@ TEST(ModeMenuAvailability, EachModelOffersItsModesAndControls)
     using M = TncModel;
     // model, disabled items, GTOR, Signal, Disc, connected control, hides Auto CQ, closes port, PSK
     const Row rows[] = {
-        {M::PK88, {}, false, true, true, true, false, false, false},
-        {M::PK232, {}, false, true, true, true, false, false, false},
-        {M::PK900, {}, false, true, true, true, false, false, false},
-        {M::KAM, {}, true, false, true, true, false, false, false},
-        {M::MFJ1278, {}, false, true, false, true, true, false, false},
-        {M::TNC2, kHf, false, true, true, true, false, false, false},
-        {M::KPC3, kHf, false, true, true, true, false, false, false},
-        {M::Soundcard, hfAndPacket(), false, true, false, false, false, true, true},
+        { M::PK88, {}, false, true, true, true, false, false, false },
+        { M::PK232, {}, false, true, true, true, false, false, false },
+        { M::PK900, {}, false, true, true, true, false, false, false },
+        { M::KAM, {}, true, false, true, true, false, false, false },
+        { M::MFJ1278, {}, false, true, false, true, true, false, false },
+        { M::TNC2, kHf, false, true, true, true, false, false, false },
+        { M::KPC3, kHf, false, true, true, true, false, false, false },
+        { M::Soundcard, hfAndPacket(), false, true, false, false, false, true, true },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(tncNameOf(r.model).constData());

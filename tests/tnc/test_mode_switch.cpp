@@ -29,7 +29,8 @@ TEST(ModeSwitch, SetModeRecordsTheModeSetsOverSignalsAndSendsTheEntry)
     EXPECT_EQ(f.station.commMode, CommMode::PacketHf);
     EXPECT_EQ(f.station.linkState, 0u);
     EXPECT_EQ(f.station.overSignal, " =>");
-    EXPECT_EQ(f.link.takeWritten(), "\x03PACKET\r|0\rPACLEN 30/128\rMAXF 1/4\rHB 300\rVHF OFF\r\x03USERS 1\r");
+    EXPECT_EQ(
+        f.link.takeWritten(), "\x03PACKET\r|0\rPACLEN 30/128\rMAXF 1/4\rHB 300\rVHF OFF\r\x03USERS 1\r");
     f.core->modes().SetMode(CommMode::Cw);
     EXPECT_EQ(f.station.overSignal, "(");
     EXPECT_EQ(f.station.endSignal, "+");
@@ -97,9 +98,9 @@ TEST(TncPreparation, StartAndExitByShutDownState)
         const char* start;
         const char* exit;
     };
-    for (const Row& r : {Row{2, "CFROM ALL\r", "CFROM NONE\r"}, Row{3, "CMSG OFF\r", "CMSG ON\r"},
-                         Row{5, "\x03MAIL OFF\r", "\x03MAIL ON\r"},
-                         Row{4, "\x03MAIL OFF\r\x03MON 0\r\x03MBX NO\r", "\x03MAIL ON\r\x03MON 0\r\x03MBX NO\r"}}) {
+    for (const Row& r : { Row { 2, "CFROM ALL\r", "CFROM NONE\r" }, Row { 3, "CMSG OFF\r", "CMSG ON\r" },
+             Row { 5, "\x03MAIL OFF\r", "\x03MAIL ON\r" },
+             Row { 4, "\x03MAIL OFF\r\x03MON 0\r\x03MBX NO\r", "\x03MAIL ON\r\x03MON 0\r\x03MBX NO\r" } }) {
         SCOPED_TRACE(r.state);
         Fixture f;
         f.station.settings.shutDownState = r.state;
@@ -126,7 +127,9 @@ TEST(TncPreparation, InitialisationSendsTheFileAndAMissingFileSendsNoLines)
 {
     Fixture f("KAM");
     f.core->preparation().InitialiseTnc();
-    EXPECT_EQ(f.link.takeWritten(), "\x03X\r\x03" "DAY 2612150805\r");
+    EXPECT_EQ(f.link.takeWritten(),
+        "\x03X\r\x03"
+        "DAY 2612150805\r");
     EXPECT_TRUE(f.prompter.shown.empty());
 
     QFile init(f.dir.filePath(QStringLiteral("kam.INI")));
@@ -134,9 +137,11 @@ TEST(TncPreparation, InitialisationSendsTheFileAndAMissingFileSendsNoLines)
     init.write("MYCALL Q8DEM\n# comment\n\nRESET\x03\x01\nECHO OFF\n");
     init.close();
     QStringList warnings;
-    f.core->preparation().setHooks({{}, {}, {}, [&](const QString& w) { warnings << w; }});
+    f.core->preparation().setHooks({ {}, {}, {}, [&](const QString& w) { warnings << w; } });
     f.core->preparation().InitialiseTnc();
-    EXPECT_EQ(f.link.takeWritten(), "\x03X\r\x03" "DAY 2612150805\rMYCALL Q8DEM\rECHO OFF\r");
+    EXPECT_EQ(f.link.takeWritten(),
+        "\x03X\r\x03"
+        "DAY 2612150805\rMYCALL Q8DEM\rECHO OFF\r");
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("not TNC commands"));
 }

@@ -1,9 +1,8 @@
+#include "support/TestSupport.h"
 #include "tncsim/Scenario.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include "support/TestSupport.h"
 
 TEST(Scenario, ReadsDelaysAndEscapedText)
 {

@@ -41,6 +41,7 @@ TEST(TncSimulator, TakesEveryModelsCommandsAndAnswersConnects)
     EXPECT_TRUE(out.contains("*** CONNECTED to W1AW\r\n"));
     EXPECT_FALSE(sim.inCommandMode());
     out.clear();
-    sim.input("\x03" "D\r");
+    sim.input("\x03"
+              "D\r");
     EXPECT_TRUE(out.contains("*** DISCONNECTED\r\n"));
 }

@@ -21,7 +21,7 @@ TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
 
     QProcess sim;
     sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim",
-              {QStringLiteral("--link"), link, QStringLiteral("--scenario"), scenario});
+        { QStringLiteral("--link"), link, QStringLiteral("--scenario"), scenario });
     ASSERT_TRUE(sim.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(link).isSymLink(); }));
     ASSERT_TRUE(sim.waitForReadyRead(2000));
@@ -30,7 +30,7 @@ TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
     SerialTncLink port;
     QByteArray got;
     QObject::connect(&port, &TncLink::bytesReceived, [&](const QByteArray& b) { got += b; });
-    ASSERT_TRUE(port.open({link, 9600}));
+    ASSERT_TRUE(port.open({ link, 9600 }));
     ASSERT_TRUE(waitUntil([&] { return got.contains("VP8DXU"); }));
     EXPECT_TRUE(got.startsWith("*** CONNECTED to W1AW\r\n"));
 

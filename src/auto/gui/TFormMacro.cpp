@@ -1,10 +1,10 @@
 #include "auto/gui/TFormMacro.h"
 
 #include "core/Station.h"
-#include "station/KeyOperations.h"
 #include "media/EventSounds.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
+#include "station/KeyOperations.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -27,8 +27,7 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
     QMenu* menu = bar->addMenu(QStringLiteral("Macros"));
     menu->addAction(QStringLiteral("Load macro file"), this, [this] {
         const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Macro File to Load ?"),
-                                                          station_.stationDir,
-                                                          QStringLiteral("Macro Files (*.mac *.MAC)"));
+            station_.stationDir, QStringLiteral("Macro Files (*.mac *.MAC)"));
         if (name.isEmpty())
             return;
         station_.settings.macroFile = name;
@@ -57,8 +56,8 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
     connect(temp, &QPushButton::clicked, this, &TFormMacro::sendTemp);
     temp->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(temp, &QPushButton::customContextMenuRequested, this, [this] {
-        const std::optional<QString> text = station_.prompter.input(
-            QStringLiteral("Custom Macro"), QStringLiteral("Enter the macro string text"),
+        const std::optional<QString> text = station_.prompter.input(QStringLiteral("Custom Macro"),
+            QStringLiteral("Enter the macro string text"),
             QString::fromLatin1(station_.settings.customMacroText));
         if (text)
             station_.settings.customMacroText = text->toLatin1();
@@ -114,8 +113,9 @@ void TFormMacro::clickButton(int index)
             sounds_.PlaySoundOrWarn(name);
             return;
         }
-        station_.prompter.information(QStringLiteral("Sending files from a macro comes with the file transfer window: ")
-                                      + name + QStringLiteral(" was not sent"));
+        station_.prompter.information(
+            QStringLiteral("Sending files from a macro comes with the file transfer window: ") + name
+            + QStringLiteral(" was not sent"));
         return;
     }
     if (!m.text.isEmpty())

@@ -33,6 +33,6 @@ private:
     KeyOperations& keys_;
     EventSounds& sounds_;
     MacroSet set_;
-    std::array<QPushButton*, 10> buttons_{};
+    std::array<QPushButton*, 10> buttons_ {};
     QCheckBox* modeMacros_ = nullptr;
 };

@@ -57,9 +57,11 @@ WatchedCallsPanel::WatchedCallsPanel(Station& station, WatchedCalls& watched, QW
     layout->addWidget(buddy_, 1, 1);
     layout->addWidget(buddySmiley_, 1, 2);
 
-    connect(alert_->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyAlertCall(alert_->currentText()); });
+    connect(alert_->lineEdit(), &QLineEdit::returnPressed, this,
+        [this] { applyAlertCall(alert_->currentText()); });
     connect(alert_, &QComboBox::activated, this, [this] { applyAlertCall(alert_->currentText()); });
-    connect(buddy_->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyBuddyCall(buddy_->currentText()); });
+    connect(buddy_->lineEdit(), &QLineEdit::returnPressed, this,
+        [this] { applyBuddyCall(buddy_->currentText()); });
     connect(buddy_, &QComboBox::activated, this, [this] { applyBuddyCall(buddy_->currentText()); });
     connect(alertSmiley_, &QToolButton::clicked, this, [this] {
         watched_.resetAlert();

@@ -6,13 +6,16 @@ class QWidget;
 // Prompter shown as modal message and input boxes.
 class MessageBoxPrompter final : public Prompter {
 public:
-    explicit MessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit MessageBoxPrompter(QWidget* parent = nullptr)
+        : parent_(parent)
+    {
+    }
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(Kind kind, const QString& text) override;
     bool confirm(const QString& text) override;
-    std::optional<QString> input(const QString& title, const QString& prompt,
-                                 const QString& initial) override;
+    std::optional<QString> input(
+        const QString& title, const QString& prompt, const QString& initial) override;
 
 private:
     QWidget* parent_;

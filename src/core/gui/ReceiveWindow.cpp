@@ -16,7 +16,8 @@ ReceiveWindow::ReceiveWindow(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Position cursor on callsign, then click to capture call, right button to pop up menu"));
+    setToolTip(QStringLiteral(
+        "Position cursor on callsign, then click to capture call, right button to pop up menu"));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont f(QStringLiteral("Monospace"));
     f.setStyleHint(QFont::TypeWriter);

@@ -12,7 +12,7 @@ TFormAbout::TFormAbout(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("<h2>Hal-Vix</h2>Version 4.01<br>"
                                             "A station program for the keyboard modes"),
-                             this);
+        this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     saving_ = new QLabel(QStringLiteral("Saving settings, please wait"), this);

@@ -29,7 +29,8 @@ int LogGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant LogGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= logtable::FieldCount)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
+        || section >= logtable::FieldCount)
         return {};
     return QString::fromLatin1(logtable::fields().at(section).name);
 }
@@ -135,9 +136,12 @@ QVariant LogGridModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::ForegroundRole) {
         switch (row->colour) {
-        case LogOperations::RowColour::Red: return QBrush(Qt::red);
-        case LogOperations::RowColour::Green: return QBrush(Qt::darkGreen);
-        case LogOperations::RowColour::Normal: return {};
+        case LogOperations::RowColour::Red:
+            return QBrush(Qt::red);
+        case LogOperations::RowColour::Green:
+            return QBrush(Qt::darkGreen);
+        case LogOperations::RowColour::Normal:
+            return {};
         }
         return {};
     }

@@ -1,7 +1,7 @@
 #include "log/gui/TFormLog.h"
 
-#include "core/Station.h"
 #include "core/CallHistory.h"
+#include "core/Station.h"
 #include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
 #include "platform/Prompter.h"
@@ -75,7 +75,7 @@ QStringList toStrings(const QList<QByteArray>& list)
 }
 
 // Grid column widths of every field but COMMENTS, which takes the rest.
-constexpr int kColumnWidths[] = {70, 35, 40, 80, 25, 25, 45, 50, 18, 18};
+constexpr int kColumnWidths[] = { 70, 35, 40, 80, 25, 25, 45, 50, 18, 18 };
 constexpr int kWidestColumn = 120;
 
 } // namespace
@@ -112,7 +112,7 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
             grid_->horizontalHeader()->resizeSection(column, kWidestColumn);
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { gridRowChosen(current.row()); });
+        [this](const QModelIndex& current) { gridRowChosen(current.row()); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         gridRowChosen(index.row());
         ops_.rowClicked();
@@ -140,20 +140,20 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
     displayLayout->addWidget(new QLabel(QStringLiteral("Order"), display));
     order_ = new QComboBox(display);
     order_->setObjectName(QStringLiteral("Order"));
-    order_->addItems({QStringLiteral("Calls"), QStringLiteral("Date")});
+    order_->addItems({ QStringLiteral("Calls"), QStringLiteral("Date") });
     order_->setCurrentIndex(1);
     connect(order_, &QComboBox::activated, this, [this](int i) { setOrder(i == 0); });
     displayLayout->addWidget(order_);
     displayLayout->addWidget(new QLabel(QStringLiteral("View filter"), display));
     viewFilter_ = new QComboBox(display);
     viewFilter_->setObjectName(QStringLiteral("ViewFilter"));
-    viewFilter_->addItems({QStringLiteral("All entries"), QStringLiteral("By band"), QStringLiteral("By mode"),
-                           QStringLiteral("By band + mode")});
+    viewFilter_->addItems({ QStringLiteral("All entries"), QStringLiteral("By band"),
+        QStringLiteral("By mode"), QStringLiteral("By band + mode") });
     connect(viewFilter_, &QComboBox::activated, this, &TFormLog::applyViewFilter);
     displayLayout->addWidget(viewFilter_);
     filterBand_ = comboBox(display, "FilterBand", toStrings(ops_.bandFilterList()), 3);
     filterMode_ = comboBox(display, "FilterMode", toStrings(ops_.modeFilterList()), 5);
-    for (QComboBox* c : {filterBand_, filterMode_}) {
+    for (QComboBox* c : { filterBand_, filterMode_ }) {
         c->hide();
         connect(c, &QComboBox::activated, this, &TFormLog::applyViewFilter);
         displayLayout->addWidget(c);
@@ -205,15 +205,13 @@ void TFormLog::buildMenus(QMenuBar* bar)
     auto add = [this](QMenu* menu, const char* caption, std::function<void()> f) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         connect(a, &QAction::triggered, this, std::move(f));
-        actions_.insert(QString(menu->title()).remove(QLatin1Char('&')) + QLatin1Char('/') + QString::fromLatin1(caption), a);
+        actions_.insert(
+            QString(menu->title()).remove(QLatin1Char('&')) + QLatin1Char('/') + QString::fromLatin1(caption),
+            a);
         return a;
     };
     auto openKind = [this](LogOperations::LogKind kind) {
-        return [this, kind] {
-            run([this, kind] {
-                ops_.openLog(kind);
-            });
-        };
+        return [this, kind] { run([this, kind] { ops_.openLog(kind); }); };
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -225,17 +223,12 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(file, "Internet Log", openKind(LogOperations::LogKind::Internet));
     file->addSeparator();
     add(file, "Select Log", [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QString(), station_.stationDir,
+        const QString path = QFileDialog::getOpenFileName(this, QString(), station_.stationDir,
             QStringLiteral("[logbooks] (*.dbf *.DBF);;Digipan (*.log);;ADIF  (*.adi);;eQSLs (*.jpg)"));
         if (!path.isEmpty())
             openLogFile(path);
     });
-    add(file, "Create New Log", [this] {
-        run([this] {
-            ops_.createNewLog();
-        });
-    });
+    add(file, "Create New Log", [this] { run([this] { ops_.createNewLog(); }); });
     file->addSeparator();
     add(file, "Hide Log", [this] { hide(); });
     connect(file, &QMenu::aboutToShow, this, [this] {
@@ -276,10 +269,12 @@ void TFormLog::buildMenus(QMenuBar* bar)
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* logAndHide = add(options, "Log n' hide", [] {});
     logAndHide->setCheckable(true);
-    connect(logAndHide, &QAction::toggled, this, [this](bool on) { station_.settings.logandhideoption = on; });
+    connect(
+        logAndHide, &QAction::toggled, this, [this](bool on) { station_.settings.logandhideoption = on; });
     QAction* autoClear = add(options, "Auto clear entry", [] {});
     autoClear->setCheckable(true);
-    connect(autoClear, &QAction::toggled, this, [this](bool on) { station_.settings.autoclearLogEntry = on; });
+    connect(
+        autoClear, &QAction::toggled, this, [this](bool on) { station_.settings.autoclearLogEntry = on; });
     connect(options, &QMenu::aboutToShow, this, [this, logAndHide, autoClear] {
         logAndHide->setChecked(station_.settings.logandhideoption);
         autoClear->setChecked(station_.settings.autoclearLogEntry);
@@ -306,14 +301,15 @@ void TFormLog::buildEntryLine(QBoxLayout* layout)
     boxes_[Power] = lineEdit("EditPower", 6, false);
     boxes_[ReportReceived] = comboBox(group, "ComboRx", {}, 3);
     boxes_[ReportSent] = comboBox(group, "ComboTx", {}, 3);
-    boxes_[QslReceived] = comboBox(group, "ComboQslR", {QStringLiteral("-"), QStringLiteral("R"), QStringLiteral("E")}, 1);
+    boxes_[QslReceived]
+        = comboBox(group, "ComboQslR", { QStringLiteral("-"), QStringLiteral("R"), QStringLiteral("E") }, 1);
     boxes_[QslSent] = comboBox(group, "ComboQslS",
-                               {QStringLiteral("-"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("B"),
-                                QStringLiteral("X"), QStringLiteral("e"), QStringLiteral("E")},
-                               1);
+        { QStringLiteral("-"), QStringLiteral("M"), QStringLiteral("D"), QStringLiteral("B"),
+            QStringLiteral("X"), QStringLiteral("e"), QStringLiteral("E") },
+        1);
     boxes_[Comments] = lineEdit("EditComments", 20, false);
     boxes_[Satellite] = comboBox(group, "ComboSatellite",
-                                 {QStringLiteral("AO-51"), QStringLiteral("AO-27"), QStringLiteral("SO-50")}, 0);
+        { QStringLiteral("AO-51"), QStringLiteral("AO-27"), QStringLiteral("SO-50") }, 0);
     // Each box writes the entry line as it changes, so nothing typed is lost
     // when the entry line is shown again.
     bindText(Date, &LogEntryLine::date);
@@ -333,9 +329,9 @@ void TFormLog::buildEntryLine(QBoxLayout* layout)
         QLineEdit* edit = editOf(boxes_[b]);
         connect(edit, &QLineEdit::returnPressed, this, [this, b] { enterPressed(Box(b)); });
     }
-    for (Box b : {Band, Mode})
+    for (Box b : { Band, Mode })
         connect(editOf(boxes_[b]), &QLineEdit::textEdited, this, &TFormLog::bandOrModeTyped);
-    for (Box b : {ReportSent, Power})
+    for (Box b : { ReportSent, Power })
         connect(editOf(boxes_[b]), &QLineEdit::textEdited, this, &TFormLog::publishMacroValues);
     editOf(boxes_[Call])->installEventFilter(this);
 
@@ -380,7 +376,8 @@ void TFormLog::buildBottomBar(QBoxLayout* layout)
     qslCurrent_->setChecked(true);
     qslCurrent_->setToolTip(QStringLiteral("QSL current entry"));
     connect(qslCurrent_, &QCheckBox::toggled, this, [this](bool on) {
-        qslCurrent_->setToolTip(on ? QStringLiteral("QSL current entry") : QStringLiteral("Find call and QSL"));
+        qslCurrent_->setToolTip(
+            on ? QStringLiteral("QSL current entry") : QStringLiteral("Find call and QSL"));
     });
     bar->addWidget(qslCurrent_);
     button("Last date", "ButtonLastDate", [this] { run([this] { ops_.lastDate(); }); });
@@ -406,9 +403,8 @@ void TFormLog::bindText(Box b, QByteArray LogEntryLine::*field)
 void TFormLog::showEntry()
 {
     const LogEntryLine& e = ops_.entry;
-    const QByteArray* values[BoxCount] = {&e.date,           &e.time,       &e.call,        &e.band,
-                                          &e.mode,           &e.power,      &e.reportReceived, &e.reportSent,
-                                          &e.qslReceived,    &e.qslSent,    &e.comments,    &e.satellite};
+    const QByteArray* values[BoxCount] = { &e.date, &e.time, &e.call, &e.band, &e.mode, &e.power,
+        &e.reportReceived, &e.reportSent, &e.qslReceived, &e.qslSent, &e.comments, &e.satellite };
     showing_ = true;
     for (int b = 0; b < BoxCount; ++b) {
         if (textOf(boxes_[b]) != QString::fromLatin1(*values[b]))
@@ -475,7 +471,8 @@ void TFormLog::reapplyFilter()
 {
     if (ops_.viewFilter() == LogOperations::ViewFilter::AllEntries)
         return;
-    ops_.setViewFilter(ops_.viewFilter(), filterBand_->currentText().toLatin1(), filterMode_->currentText().toLatin1());
+    ops_.setViewFilter(
+        ops_.viewFilter(), filterBand_->currentText().toLatin1(), filterMode_->currentText().toLatin1());
     session_->book().table().last();
 }
 
@@ -523,9 +520,7 @@ void TFormLog::logQso()
 
 void TFormLog::openLogFile(const QString& path)
 {
-    run([this, &path] {
-        ops_.selectLog(path);
-    });
+    run([this, &path] { ops_.selectLog(path); });
 }
 
 void TFormLog::enterPressed(Box b)
@@ -604,10 +599,10 @@ void TFormLog::tabChosen(int index)
 void TFormLog::applyViewFilter()
 {
     const auto filter = LogOperations::ViewFilter(std::max(0, viewFilter_->currentIndex()));
-    filterBand_->setVisible(filter == LogOperations::ViewFilter::ByBand
-                            || filter == LogOperations::ViewFilter::ByBandMode);
-    filterMode_->setVisible(filter == LogOperations::ViewFilter::ByMode
-                            || filter == LogOperations::ViewFilter::ByBandMode);
+    filterBand_->setVisible(
+        filter == LogOperations::ViewFilter::ByBand || filter == LogOperations::ViewFilter::ByBandMode);
+    filterMode_->setVisible(
+        filter == LogOperations::ViewFilter::ByMode || filter == LogOperations::ViewFilter::ByBandMode);
     ops_.setViewFilter(filter, filterBand_->currentText().toLatin1(), filterMode_->currentText().toLatin1());
     refresh();
 }
@@ -643,8 +638,7 @@ void TFormLog::displayEqsl(const QString& fileName)
 {
     const QString folder = resolveStationFile(station_.stationDir, QStringLiteral("QSL"));
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("QSL card to Display ?"),
-                                                        folder + QLatin1Char('/') + fileName,
-                                                        QStringLiteral("eQSLs (*.jpg)"));
+        folder + QLatin1Char('/') + fileName, QStringLiteral("eQSLs (*.jpg)"));
     if (!chosen.isEmpty())
         run([this, &chosen] { ops_.showEqslCard(chosen); });
 }

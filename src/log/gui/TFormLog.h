@@ -35,8 +35,21 @@ public:
     LogGridModel* model() const { return model_; }
     QTableView* grid() const { return grid_; }
     // The entry line's boxes, in the order Enter walks them.
-    enum Box { Date, Time, Call, Band, Mode, Power, ReportReceived, ReportSent, QslReceived, QslSent, Comments,
-               Satellite, BoxCount };
+    enum Box {
+        Date,
+        Time,
+        Call,
+        Band,
+        Mode,
+        Power,
+        ReportReceived,
+        ReportSent,
+        QslReceived,
+        QslSent,
+        Comments,
+        Satellite,
+        BoxCount
+    };
     QWidget* box(Box b) const { return boxes_[b]; }
     // A menu entry by its menu and caption, as "Find/Callsign".
     QAction* action(const QString& menuAndCaption) const;

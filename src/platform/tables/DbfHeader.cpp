@@ -7,67 +7,67 @@ namespace dbf {
 
 namespace {
 
-std::uint16_t le16(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint16_t>(u[0] | (u[1] << 8));
-}
+    std::uint16_t le16(const char* p)
+    {
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        return static_cast<std::uint16_t>(u[0] | (u[1] << 8));
+    }
 
-std::uint32_t le32(const char* p)
-{
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(u[0]) | (static_cast<std::uint32_t>(u[1]) << 8)
-        | (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
-}
+    std::uint32_t le32(const char* p)
+    {
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        return static_cast<std::uint32_t>(u[0]) | (static_cast<std::uint32_t>(u[1]) << 8)
+            | (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
+    }
 
-void put16(char* p, std::uint16_t v)
-{
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
-}
+    void put16(char* p, std::uint16_t v)
+    {
+        p[0] = static_cast<char>(v & 0xFF);
+        p[1] = static_cast<char>(v >> 8);
+    }
 
-void put32(char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+    void put32(char* p, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
 
-bool validName(const QByteArray& name)
-{
-    if (name.isEmpty() || name.size() > 10)
-        return false;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7F)
+    bool validName(const QByteArray& name)
+    {
+        if (name.isEmpty() || name.size() > 10)
             return false;
+        for (char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u <= 0x20 || u >= 0x7F)
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
-// Width limits of each type. Reading accepts what other dBase tools write;
-// creating uses the same limits.
-bool validWidth(FieldType type, int length, int decimals)
-{
-    switch (type) {
-    case FieldType::Character:
-        return length >= 1 && length <= 255 && decimals == 0;
-    case FieldType::Numeric:
-    case FieldType::Float:
-        return length >= 1 && length <= 32 && decimals >= 0 && (decimals == 0 || decimals < length - 1);
-    case FieldType::Logical:
-        return length == 1;
-    case FieldType::Date:
-        return length == 8;
-    case FieldType::Memo:
-        return length == 10;
+    // Width limits of each type. Reading accepts what other dBase tools write;
+    // creating uses the same limits.
+    bool validWidth(FieldType type, int length, int decimals)
+    {
+        switch (type) {
+        case FieldType::Character:
+            return length >= 1 && length <= 255 && decimals == 0;
+        case FieldType::Numeric:
+        case FieldType::Float:
+            return length >= 1 && length <= 32 && decimals >= 0 && (decimals == 0 || decimals < length - 1);
+        case FieldType::Logical:
+            return length == 1;
+        case FieldType::Date:
+            return length == 8;
+        case FieldType::Memo:
+            return length == 10;
+        }
+        return false;
     }
-    return false;
-}
 
-bool knownType(char c)
-{
-    return c == 'C' || c == 'N' || c == 'F' || c == 'L' || c == 'D' || c == 'M';
-}
+    bool knownType(char c)
+    {
+        return c == 'C' || c == 'N' || c == 'F' || c == 'L' || c == 'D' || c == 'M';
+    }
 
 } // namespace
 

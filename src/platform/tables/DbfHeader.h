@@ -20,11 +20,11 @@ enum class FieldType : char {
 };
 
 struct FieldDesc {
-    QByteArray name;   // at most 10 characters, stored upper-case
+    QByteArray name; // at most 10 characters, stored upper-case
     FieldType type = FieldType::Character;
-    int length = 1;    // bytes in the record
-    int decimals = 0;  // N and F only
-    int offset = 0;    // from the start of the record (after the deletion flag); set by the parser
+    int length = 1; // bytes in the record
+    int decimals = 0; // N and F only
+    int offset = 0; // from the start of the record (after the deletion flag); set by the parser
 };
 
 // An index tag: rows ordered by the concatenated bytes of `fields` (the whole
@@ -40,7 +40,7 @@ struct Header {
     std::uint16_t headerLength = 0;
     std::uint16_t recordLength = 0;
     std::uint8_t productionIndex = 0; // byte 28
-    std::uint8_t languageDriver = 0;  // byte 29, kept as found
+    std::uint8_t languageDriver = 0; // byte 29, kept as found
     QList<FieldDesc> fields;
 
     bool hasMemo() const;

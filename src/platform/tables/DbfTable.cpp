@@ -20,65 +20,65 @@ namespace dbf {
 
 namespace {
 
-// Byte far beyond any real table that serialises writers between processes
-// (an open-file-description lock, so closing another descriptor of the same
-// file in this process does not drop it).
-constexpr off_t kWriteLockByte = 0x7FFFFFF0;
-constexpr qint64 kMaxTableBytes = qint64(1) << 31;
-constexpr int kMemoBlockIII = 512;
+    // Byte far beyond any real table that serialises writers between processes
+    // (an open-file-description lock, so closing another descriptor of the same
+    // file in this process does not drop it).
+    constexpr off_t kWriteLockByte = 0x7FFFFFF0;
+    constexpr qint64 kMaxTableBytes = qint64(1) << 31;
+    constexpr int kMemoBlockIII = 512;
 
-QString sysError(const QString& what)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool preadAll(int fd, char* buf, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, buf, static_cast<size_t>(size), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        size -= n;
-        offset += n;
+    QString sysError(const QString& what)
+    {
+        return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     }
-    return true;
-}
 
-bool pwriteAll(int fd, const char* buf, qint64 size, qint64 offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, buf, static_cast<size_t>(size), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        size -= n;
-        offset += n;
+    bool preadAll(int fd, char* buf, qint64 size, qint64 offset)
+    {
+        while (size > 0) {
+            const ssize_t n = ::pread(fd, buf, static_cast<size_t>(size), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            buf += n;
+            size -= n;
+            offset += n;
+        }
+        return true;
     }
-    return true;
-}
 
-QByteArray trimmed(const char* p, int len, bool left)
-{
-    int end = len;
-    while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0'))
-        --end;
-    int begin = 0;
-    if (left)
-        while (begin < end && p[begin] == ' ')
-            ++begin;
-    return QByteArray(p + begin, end - begin);
-}
+    bool pwriteAll(int fd, const char* buf, qint64 size, qint64 offset)
+    {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd, buf, static_cast<size_t>(size), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            buf += n;
+            size -= n;
+            offset += n;
+        }
+        return true;
+    }
 
-struct FileKey {
-    dev_t dev;
-    ino_t ino;
-    bool operator<(const FileKey& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
-};
+    QByteArray trimmed(const char* p, int len, bool left)
+    {
+        int end = len;
+        while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0'))
+            --end;
+        int begin = 0;
+        if (left)
+            while (begin < end && p[begin] == ' ')
+                ++begin;
+        return QByteArray(p + begin, end - begin);
+    }
+
+    struct FileKey {
+        dev_t dev;
+        ino_t ino;
+        bool operator<(const FileKey& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+    };
 
 } // namespace
 
@@ -91,7 +91,7 @@ public:
         std::vector<int> fieldIdx;
         int keyLen = 0;
         int firstLen = 0;
-        std::vector<char> keys;          // keyLen bytes per physical row
+        std::vector<char> keys; // keyLen bytes per physical row
         std::vector<std::uint32_t> order; // live rows by (key, row)
     };
 
@@ -104,7 +104,7 @@ public:
     }
 
     QString path;
-    FileKey key{};
+    FileKey key {};
     int fd = -1;
     int memoFd = -1;
     bool writable = false;
@@ -117,7 +117,7 @@ public:
     std::vector<Tag> tags;
     quint64 generation = 1;
     qint64 knownSize = -1;
-    timespec knownMtime{};
+    timespec knownMtime {};
     QString error;
 
     const char* row(qint64 rec) const { return rows.data() + rec * header.recordLength; }
@@ -147,21 +147,21 @@ public:
 
 namespace {
 
-std::mutex registryMutex;
-std::map<FileKey, std::weak_ptr<SharedTable>>& registry()
-{
-    static std::map<FileKey, std::weak_ptr<SharedTable>> r;
-    return r;
-}
+    std::mutex registryMutex;
+    std::map<FileKey, std::weak_ptr<SharedTable>>& registry()
+    {
+        static std::map<FileKey, std::weak_ptr<SharedTable>> r;
+        return r;
+    }
 
-bool statKey(const QString& path, FileKey* key)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    *key = {st.st_dev, st.st_ino};
-    return true;
-}
+    bool statKey(const QString& path, FileKey* key)
+    {
+        struct stat st { };
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return false;
+        *key = { st.st_dev, st.st_ino };
+        return true;
+    }
 
 } // namespace
 
@@ -169,7 +169,7 @@ bool statKey(const QString& path, FileKey* key)
 // sound: a failed reload leaves the rows the handles already see.
 bool SharedTable::load()
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0) {
         error = sysError(QStringLiteral("stat"));
         return false;
@@ -189,9 +189,11 @@ bool SharedTable::load()
         return false;
     if (generation > 1) {
         // Another program may not change the structure under open handles.
-        bool same = parsed->fields.size() == header.fields.size() && parsed->headerLength == header.headerLength;
+        bool same
+            = parsed->fields.size() == header.fields.size() && parsed->headerLength == header.headerLength;
         for (int i = 0; same && i < parsed->fields.size(); ++i)
-            same = parsed->fields[i].name == header.fields[i].name && parsed->fields[i].type == header.fields[i].type
+            same = parsed->fields[i].name == header.fields[i].name
+                && parsed->fields[i].type == header.fields[i].type
                 && parsed->fields[i].length == header.fields[i].length;
         if (!same) {
             error = QStringLiteral("table structure changed");
@@ -240,7 +242,7 @@ bool SharedTable::changedOnDisk()
 {
     if (exclusive)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0)
         return false;
     return st.st_size != knownSize || st.st_mtim.tv_sec != knownMtime.tv_sec
@@ -260,7 +262,7 @@ bool SharedTable::syncFromDisk()
 
 void SharedTable::noteOwnWrite()
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) == 0) {
         knownSize = st.st_size;
         knownMtime = st.st_mtim;
@@ -270,7 +272,7 @@ void SharedTable::noteOwnWrite()
 
 bool SharedTable::lockWrites(bool write)
 {
-    struct flock fl {};
+    struct flock fl { };
     fl.l_type = write ? F_WRLCK : F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockByte;
@@ -286,7 +288,7 @@ bool SharedTable::lockWrites(bool write)
 
 void SharedTable::unlockWrites()
 {
-    struct flock fl {};
+    struct flock fl { };
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockByte;
@@ -352,10 +354,11 @@ std::vector<std::uint32_t>::iterator SharedTable::findInTag(Tag& t, const char* 
 {
     const char* k = t.keys.data();
     const size_t len = static_cast<size_t>(t.keyLen);
-    return std::lower_bound(t.order.begin(), t.order.end(), rec, [k, len, key](std::uint32_t a, std::uint32_t r) {
-        const int c = std::memcmp(k + a * len, key, len);
-        return c < 0 || (c == 0 && a < r);
-    });
+    return std::lower_bound(
+        t.order.begin(), t.order.end(), rec, [k, len, key](std::uint32_t a, std::uint32_t r) {
+            const int c = std::memcmp(k + a * len, key, len);
+            return c < 0 || (c == 0 && a < r);
+        });
 }
 
 void SharedTable::tagInsert(Tag& t, std::uint32_t rec)
@@ -393,7 +396,7 @@ bool SharedTable::appendRow(const QByteArray& buf, bool sync, qint64* recOut)
     struct Unlock {
         SharedTable* s;
         ~Unlock() { s->unlockWrites(); }
-    } unlock{this};
+    } unlock { this };
     if (changedOnDisk() && !load())
         return false;
     if (count == 0xFFFFFFFFu || rowOffset(count) + header.recordLength + 1 > kMaxTableBytes) {
@@ -430,7 +433,8 @@ bool SharedTable::appendRow(const QByteArray& buf, bool sync, qint64* recOut)
         // Logs grow in date order: most new keys belong at the end.
         if (t.order.empty()
             || std::memcmp(t.keys.data() + size_t(t.order.back()) * t.keyLen,
-                           t.keys.data() + size_t(rec) * t.keyLen, size_t(t.keyLen)) <= 0)
+                   t.keys.data() + size_t(rec) * t.keyLen, size_t(t.keyLen))
+                <= 0)
             t.order.push_back(rec);
         else
             tagInsert(t, rec);
@@ -447,7 +451,7 @@ bool SharedTable::updateRow(qint64 rec, const QByteArray& buf, bool sync)
     struct Unlock {
         SharedTable* s;
         ~Unlock() { s->unlockWrites(); }
-    } unlock{this};
+    } unlock { this };
     if (changedOnDisk() && !load())
         return false;
     if (rec < 0 || rec >= count) {
@@ -503,7 +507,7 @@ std::optional<QByteArray> SharedTable::readMemo(qint64 block)
 {
     if (memoFd < 0 || block <= 0)
         return QByteArray();
-    struct stat st {};
+    struct stat st { };
     if (::fstat(memoFd, &st) != 0)
         return std::nullopt;
     char head[24] = {};
@@ -524,8 +528,9 @@ std::optional<QByteArray> SharedTable::readMemo(qint64 block)
         char bh[8];
         if (room >= 8 && preadAll(memoFd, bh, 8, offset) && static_cast<unsigned char>(bh[0]) == 0xFF
             && static_cast<unsigned char>(bh[1]) == 0xFF) {
-            const std::uint32_t len = static_cast<unsigned char>(bh[4]) | (static_cast<unsigned char>(bh[5]) << 8)
-                | (static_cast<unsigned char>(bh[6]) << 16) | (std::uint32_t(static_cast<unsigned char>(bh[7])) << 24);
+            const std::uint32_t len = static_cast<unsigned char>(bh[4])
+                | (static_cast<unsigned char>(bh[5]) << 8) | (static_cast<unsigned char>(bh[6]) << 16)
+                | (std::uint32_t(static_cast<unsigned char>(bh[7])) << 24);
             if (len < 8 || qint64(len) > room)
                 return std::nullopt;
             QByteArray text(int(len - 8), '\0');
@@ -566,7 +571,7 @@ std::optional<qint64> SharedTable::writeMemo(const QByteArray& text, bool sync)
 {
     if (memoFd < 0)
         return std::nullopt;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(memoFd, &st) != 0)
         return std::nullopt;
     char head[24] = {};
@@ -646,7 +651,10 @@ QByteArray Record::value(int field) const
 // ---------------------------------------------------------------- DbfTable
 
 DbfTable::DbfTable() = default;
-DbfTable::~DbfTable() { close(); }
+DbfTable::~DbfTable()
+{
+    close();
+}
 
 bool DbfTable::fail(const QString& text)
 {
@@ -661,7 +669,8 @@ QString DbfTable::companionPath(const QString& dbfPath, const char* lowerExtensi
     return resolveStationFile(info.absolutePath(), name);
 }
 
-bool DbfTable::create(const QString& pathIn, QList<FieldDesc> fields, const QList<TagDesc>& tags, QString* error)
+bool DbfTable::create(
+    const QString& pathIn, QList<FieldDesc> fields, const QList<TagDesc>& tags, QString* error)
 {
     auto failWith = [error](const QString& text) {
         if (error)
@@ -684,8 +693,8 @@ bool DbfTable::create(const QString& pathIn, QList<FieldDesc> fields, const QLis
             return failWith(QStringLiteral("tag without a name or fields"));
         for (const auto& f : tag.fields)
             if (h.fieldIndex(f) < 0 || h.fields[h.fieldIndex(f)].type == FieldType::Memo)
-                return failWith(QStringLiteral("tag ") + QString::fromLatin1(tag.name) + QStringLiteral(": no field ")
-                                + QString::fromLatin1(f));
+                return failWith(QStringLiteral("tag ") + QString::fromLatin1(tag.name)
+                    + QStringLiteral(": no field ") + QString::fromLatin1(f));
     }
     h.version = h.hasMemo() ? 0x83 : 0x03;
     h.recordLength = static_cast<std::uint16_t>(fields.back().offset + fields.back().length);
@@ -719,7 +728,7 @@ bool DbfTable::rename(const QString& from, const QString& to, QString* error)
             *error = text;
         return false;
     };
-    FileKey key{};
+    FileKey key {};
     if (!statKey(from, &key))
         return failWith(from + QStringLiteral(" does not exist"));
     {
@@ -737,9 +746,11 @@ bool DbfTable::rename(const QString& from, const QString& to, QString* error)
     const QFileInfo target(to);
     const QString base = target.absolutePath() + QLatin1Char('/') + target.completeBaseName();
     if (QFileInfo::exists(dbt))
-        ::rename(QFile::encodeName(dbt).constData(), QFile::encodeName(base + QStringLiteral(".dbt")).constData());
+        ::rename(
+            QFile::encodeName(dbt).constData(), QFile::encodeName(base + QStringLiteral(".dbt")).constData());
     if (QFileInfo::exists(mdx))
-        ::rename(QFile::encodeName(mdx).constData(), QFile::encodeName(base + QStringLiteral(".mdx")).constData());
+        ::rename(
+            QFile::encodeName(mdx).constData(), QFile::encodeName(base + QStringLiteral(".mdx")).constData());
     return true;
 }
 
@@ -749,7 +760,7 @@ bool DbfTable::open(const QString& pathIn, Mode mode, const QList<TagDesc>& tags
     error_.clear();
     const QFileInfo info(pathIn);
     const QString path = resolveStationFile(info.absolutePath(), info.fileName());
-    FileKey key{};
+    FileKey key {};
     if (!statKey(path, &key))
         return fail(path + QStringLiteral(" does not exist"));
 
@@ -928,7 +939,8 @@ bool DbfTable::resolve()
         return s.row(rec_)[0] != '*';
     }
     auto& t = s.tags[size_t(tag_)];
-    if (seenGeneration_ == s.generation && pos_ >= 0 && pos_ < qint64(t.order.size()) && t.order[size_t(pos_)] == rec_)
+    if (seenGeneration_ == s.generation && pos_ >= 0 && pos_ < qint64(t.order.size())
+        && t.order[size_t(pos_)] == rec_)
         return true;
     const char* key = t.keys.data() + size_t(rec_) * t.keyLen;
     auto it = s.findInTag(t, key, std::uint32_t(rec_));
@@ -1090,9 +1102,10 @@ bool DbfTable::seek(const QByteArray& value, bool exact)
     const char* k = t.keys.data();
     const size_t len = size_t(t.keyLen);
     const size_t cmpLen = size_t(t.firstLen);
-    auto it = std::lower_bound(t.order.begin(), t.order.end(), key, [k, len, cmpLen](std::uint32_t a, const QByteArray& v) {
-        return std::memcmp(k + a * len, v.constData(), cmpLen) < 0;
-    });
+    auto it = std::lower_bound(
+        t.order.begin(), t.order.end(), key, [k, len, cmpLen](std::uint32_t a, const QByteArray& v) {
+            return std::memcmp(k + a * len, v.constData(), cmpLen) < 0;
+        });
     for (; it != t.order.end(); ++it) {
         if (exact && std::memcmp(k + *it * len, key.constData(), cmpLen) != 0)
             break;
@@ -1111,11 +1124,17 @@ bool DbfTable::seek(const QByteArray& value, bool exact)
     return false;
 }
 
-bool DbfTable::seekExact(const QByteArray& value) { return seek(value, true); }
-bool DbfTable::seekNearest(const QByteArray& value) { return seek(value, false); }
+bool DbfTable::seekExact(const QByteArray& value)
+{
+    return seek(value, true);
+}
+bool DbfTable::seekNearest(const QByteArray& value)
+{
+    return seek(value, false);
+}
 
 void DbfTable::walkWhile(const std::function<bool(const RecordView&)>& condition,
-                         const std::function<void(const RecordView&)>& visit)
+    const std::function<void(const RecordView&)>& visit)
 {
     while (onRow()) {
         const RecordView v = view();
@@ -1281,7 +1300,8 @@ bool DbfTable::setValue(int field, const QByteArray& value)
         v = value.trimmed();
         if (v.isEmpty())
             v = QByteArray(8, ' ');
-        else if (v.size() != 8 || !QDate::fromString(QString::fromLatin1(v), QStringLiteral("yyyyMMdd")).isValid())
+        else if (v.size() != 8
+            || !QDate::fromString(QString::fromLatin1(v), QStringLiteral("yyyyMMdd")).isValid())
             return fail(QStringLiteral("not a date yyyymmdd"));
         break;
     }
@@ -1310,7 +1330,8 @@ bool DbfTable::setNumber(int field, double value)
 
 bool DbfTable::setDate(int field, const QDate& date)
 {
-    return setValue(field, date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray());
+    return setValue(
+        field, date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray());
 }
 
 bool DbfTable::setLogical(int field, bool value)
@@ -1418,8 +1439,9 @@ bool DbfTable::pack()
     const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(sysError(tmp));
-    if (!pwriteAll(fd, head.constData(), head.size(), 0) || !pwriteAll(fd, body.constData(), body.size(), head.size())
-        || ::fsync(fd) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!pwriteAll(fd, head.constData(), head.size(), 0)
+        || !pwriteAll(fd, body.constData(), body.size(), head.size()) || ::fsync(fd) != 0
+        || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         QFile::remove(tmp);
         return fail(QStringLiteral("Writing to ") + tmp);

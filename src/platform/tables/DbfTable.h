@@ -16,7 +16,11 @@ class SharedTable;
 // A read-only look at one row, handed to filters.
 class RecordView {
 public:
-    RecordView(const Header& header, const char* row) : header_(header), row_(row) {}
+    RecordView(const Header& header, const char* row)
+        : header_(header)
+        , row_(row)
+    {
+    }
     // The stored bytes of a field, blanks and all.
     QByteArray raw(int field) const;
     // The field as text: character fields without trailing blanks, numbers
@@ -70,7 +74,7 @@ public:
     // against the fields here; they live in memory and are given again to
     // open(), which builds them (no index file is written).
     static bool create(const QString& path, QList<FieldDesc> fields, const QList<TagDesc>& tags = {},
-                       QString* error = nullptr);
+        QString* error = nullptr);
     // Renames a table and its memo and index companions. The table must not be open here.
     static bool rename(const QString& from, const QString& to, QString* error = nullptr);
     // The path of a table's companion file (".dbt", ".mdx") in whatever case
@@ -98,7 +102,7 @@ public:
     bool isEmpty() { return rowCount() == 0; }
     bool first();
     bool last();
-    bool next();  // false and eof() at the end
+    bool next(); // false and eof() at the end
     bool prior(); // false and bof() at the start
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
@@ -123,7 +127,7 @@ public:
     // Steps forward from the current row while `condition` holds for it,
     // calling `visit` on each; stops on the first row where it does not.
     void walkWhile(const std::function<bool(const RecordView&)>& condition,
-                   const std::function<void(const RecordView&)>& visit = {});
+        const std::function<void(const RecordView&)>& visit = {});
 
     // --- filter ---
     void setFilter(std::function<bool(const RecordView&)> filter);
@@ -150,8 +154,8 @@ public:
 
     // --- writing ---
     State state() const { return state_; }
-    bool append();       // starts a new blank row
-    bool edit();         // starts editing the current row
+    bool append(); // starts a new blank row
+    bool edit(); // starts editing the current row
     // Sets a field of the row being appended or edited. Character fields are
     // cut to their width; numbers that do not fit are refused.
     bool setValue(int field, const QByteArray& value);
@@ -168,7 +172,7 @@ public:
     bool flush(); // forces what was written to the disk
 
     // --- maintenance (need Exclusive) ---
-    bool pack();  // removes deleted rows
+    bool pack(); // removes deleted rows
     bool empty(); // removes every row
 
 private:
@@ -177,7 +181,7 @@ private:
     bool fail(const QString& text);
     bool needOpen();
     bool needWritable();
-    bool resolve();          // re-finds the cursor position after changes
+    bool resolve(); // re-finds the cursor position after changes
     bool accept(qint64 rec) const;
     bool stepFrom(qint64 pos, int dir);
     const char* currentRow() const;
@@ -188,8 +192,8 @@ private:
     Mode mode_ = Mode::Shared;
     QString error_;
     int tag_ = -1;
-    qint64 rec_ = -1;      // physical row index, -1 when none
-    qint64 pos_ = -1;      // position in the order (tag or physical)
+    qint64 rec_ = -1; // physical row index, -1 when none
+    qint64 pos_ = -1; // position in the order (tag or physical)
     quint64 seenGeneration_ = 0;
     bool eof_ = true;
     bool bof_ = true;

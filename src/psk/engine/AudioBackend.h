@@ -6,8 +6,7 @@ namespace halvix::psk {
 // The sound card as the engine's DSP thread sees it: 8000 Hz mono 16-bit
 // capture and playback. Every call is made on the DSP thread, which runs an
 // event loop.
-class AudioBackend
-{
+class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     // Opens capture and playback; 0 or a start error code (11 cannot open,

@@ -20,7 +20,8 @@ int ConvEncoder::push(int bit)
 }
 
 ViterbiDecoder::ViterbiDecoder(int depth)
-    : depth_(depth), history_(std::size_t(depth))
+    : depth_(depth)
+    , history_(std::size_t(depth))
 {
     reset();
 }
@@ -44,8 +45,8 @@ int ViterbiDecoder::push(float softFirst, float softSecond)
             const unsigned reg = (s << 1) | u;
             const unsigned ns = reg & 0xFu;
             const int out = ConvEncoder::outputFor(reg);
-            const float m = metric_[s] + ((out & 2) ? softFirst : -softFirst)
-                            + ((out & 1) ? softSecond : -softSecond);
+            const float m
+                = metric_[s] + ((out & 2) ? softFirst : -softFirst) + ((out & 1) ? softSecond : -softSecond);
             if (m > next[ns]) {
                 next[ns] = m;
                 decisions[ns] = uint8_t((s >> 3) & 1u);

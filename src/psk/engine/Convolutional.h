@@ -7,8 +7,7 @@ namespace halvix::psk {
 
 // Rate 1/2, constraint length 5 code with generators 0x19 and 0x17, as used by
 // QPSK31. A symbol is two bits: (first << 1) | second.
-class ConvEncoder
-{
+class ConvEncoder {
 public:
     int push(int bit);
     void reset() { reg_ = 0; }
@@ -20,8 +19,7 @@ private:
 
 // Soft-decision Viterbi decoder for ConvEncoder. Soft values are positive for
 // a 1 bit; their size is the confidence.
-class ViterbiDecoder
-{
+class ViterbiDecoder {
 public:
     explicit ViterbiDecoder(int depth = 45);
     // Feeds one symbol; returns the bit decided `depth` symbols ago, or -1
@@ -31,7 +29,7 @@ public:
 
 private:
     int depth_;
-    std::array<float, 16> metric_{};
+    std::array<float, 16> metric_ {};
     std::vector<std::array<uint8_t, 16>> history_; // dropped oldest bit per state
     int pos_ = 0;
     int filled_ = 0;

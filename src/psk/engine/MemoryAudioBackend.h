@@ -12,19 +12,17 @@ namespace halvix::psk {
 // A sound card in memory whose input hears its own output (a loopback
 // cable), running at `speed` times real time. Audio put into `inject` is
 // heard as well; everything played is kept in `played`.
-struct MemoryAudioBus
-{
+struct MemoryAudioBus {
     std::mutex mutex;
     double speed = 1.0;
-    int openError = 0;            // make open() fail with this code
-    std::vector<int16_t> played;  // everything ever played, for inspection
+    int openError = 0; // make open() fail with this code
+    std::vector<int16_t> played; // everything ever played, for inspection
     bool loopback = true;
-    std::deque<int16_t> inject;   // extra audio for the receivers
+    std::deque<int16_t> inject; // extra audio for the receivers
     int openCount = 0;
 };
 
-class MemoryAudioBackend : public AudioBackend
-{
+class MemoryAudioBackend : public AudioBackend {
 public:
     explicit MemoryAudioBackend(std::shared_ptr<MemoryAudioBus> bus);
     int open(int device) override;
@@ -40,9 +38,9 @@ private:
 
     std::shared_ptr<MemoryAudioBus> bus_;
     QElapsedTimer clock_;
-    long long produced_ = 0;        // capture samples made so far
-    std::deque<int16_t> out_;       // our playback not yet "on the air"
-    std::deque<int16_t> captured_;  // capture not yet read
+    long long produced_ = 0; // capture samples made so far
+    std::deque<int16_t> out_; // our playback not yet "on the air"
+    std::deque<int16_t> captured_; // capture not yet read
     bool open_ = false;
 };
 

@@ -8,8 +8,8 @@
 
 namespace halvix::psk {
 
-std::vector<float> encodeText(const QByteArray& text, PskMode mode, double frequency, double amplitude,
-                              double silence)
+std::vector<float> encodeText(
+    const QByteArray& text, PskMode mode, double frequency, double amplitude, double silence)
 {
     PskModulator mod;
     mod.setAmplitude(amplitude);

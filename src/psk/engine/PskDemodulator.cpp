@@ -9,44 +9,44 @@
 namespace halvix::psk {
 namespace {
 
-constexpr int kPhases = 16;             // filtered samples per symbol
-constexpr float kTimingAverage = 1.0f / 32.0f;
-constexpr float kTimingAcquire = 1.0f / 10.0f;
-constexpr float kPllPhase = 0.15f;      // carrier loop, per symbol
-constexpr float kPllRate = 0.005f;
-constexpr float kPllAcquire = 3.0f;     // loop bandwidth factor before lock
-constexpr int kPllAcquireBelow = 20;    // quality under which it applies
-constexpr int kQpskSteadyFrom = 10;     // QPSK quality from which the spectrum only corrects false locks
-constexpr int kPreambleRun = 8;         // reversals in a row that make a QPSK preamble
-constexpr int kSeenLooks = 8;           // spectrum looks (128 ms apart)
-constexpr double kSeenAboveNoise = 2.2; // power in the signal's width over the noise's
-constexpr float kFreqGain = 0.003f;
-constexpr float kFreqGainAcquire = 0.08f;      // frequency discriminator gain
-constexpr float kFreqAverage = 1.0f / 16.0f;
-// Quality: the average of cos(2 phi) (BPSK) or cos(4 phi) (QPSK) over the
-// symbols, rescaled so that what noise alone reaches reads as 0.
-constexpr float kQualityAverage[2] = {1.0f / 48.0f, 1.0f / 64.0f};
-constexpr float kQualityFloor[2] = {0.15f, 0.12f};
-constexpr float kQualityFastAverage = 1.0f / 16.0f;
-constexpr float kQualityFastFloor[2] = {0.5f, 0.45f};
-constexpr int kImdWindowSymbols = 16;
-// Zero bits in a row that only an idle signal sends (text has at most two).
-constexpr int kIdleRun = 12;
-constexpr int kOpenAfter = 12;     // symbols of open squelch before text counts
-constexpr int kReplaySeconds = 16; // audio decoded again when the squelch opens
-constexpr int kResumeSeconds = 2;  // time that second decoding needs to lock
-constexpr size_t kHeldMax = 320;   // characters kept from it (16 s at 125 baud)
-// The carrier counts as gone when its power over the last symbols falls
-// below this share of what it was while the squelch was open.
-constexpr float kPowerShort = 1.0f / 3.0f;
-constexpr float kPowerOpen = 1.0f / 32.0f;
-constexpr float kGoneBelow = 0.4f;
-constexpr float kIsi = 1.0f / 6.0f; // overlap of adjacent symbols after the filter
+    constexpr int kPhases = 16; // filtered samples per symbol
+    constexpr float kTimingAverage = 1.0f / 32.0f;
+    constexpr float kTimingAcquire = 1.0f / 10.0f;
+    constexpr float kPllPhase = 0.15f; // carrier loop, per symbol
+    constexpr float kPllRate = 0.005f;
+    constexpr float kPllAcquire = 3.0f; // loop bandwidth factor before lock
+    constexpr int kPllAcquireBelow = 20; // quality under which it applies
+    constexpr int kQpskSteadyFrom = 10; // QPSK quality from which the spectrum only corrects false locks
+    constexpr int kPreambleRun = 8; // reversals in a row that make a QPSK preamble
+    constexpr int kSeenLooks = 8; // spectrum looks (128 ms apart)
+    constexpr double kSeenAboveNoise = 2.2; // power in the signal's width over the noise's
+    constexpr float kFreqGain = 0.003f;
+    constexpr float kFreqGainAcquire = 0.08f; // frequency discriminator gain
+    constexpr float kFreqAverage = 1.0f / 16.0f;
+    // Quality: the average of cos(2 phi) (BPSK) or cos(4 phi) (QPSK) over the
+    // symbols, rescaled so that what noise alone reaches reads as 0.
+    constexpr float kQualityAverage[2] = { 1.0f / 48.0f, 1.0f / 64.0f };
+    constexpr float kQualityFloor[2] = { 0.15f, 0.12f };
+    constexpr float kQualityFastAverage = 1.0f / 16.0f;
+    constexpr float kQualityFastFloor[2] = { 0.5f, 0.45f };
+    constexpr int kImdWindowSymbols = 16;
+    // Zero bits in a row that only an idle signal sends (text has at most two).
+    constexpr int kIdleRun = 12;
+    constexpr int kOpenAfter = 12; // symbols of open squelch before text counts
+    constexpr int kReplaySeconds = 16; // audio decoded again when the squelch opens
+    constexpr int kResumeSeconds = 2; // time that second decoding needs to lock
+    constexpr size_t kHeldMax = 320; // characters kept from it (16 s at 125 baud)
+    // The carrier counts as gone when its power over the last symbols falls
+    // below this share of what it was while the squelch was open.
+    constexpr float kPowerShort = 1.0f / 3.0f;
+    constexpr float kPowerOpen = 1.0f / 32.0f;
+    constexpr float kGoneBelow = 0.4f;
+    constexpr float kIsi = 1.0f / 6.0f; // overlap of adjacent symbols after the filter
 
-nco_crcf ncoOf(void* p)
-{
-    return static_cast<nco_crcf>(p);
-}
+    nco_crcf ncoOf(void* p)
+    {
+        return static_cast<nco_crcf>(p);
+    }
 
 } // namespace
 
@@ -55,7 +55,7 @@ PskDemodulator::PskDemodulator(int sampleRate)
 {
     nco_ = nco_crcf_create(LIQUID_VCO);
     audio_.assign(Spectrum::kSize, 0.0f);
-    setMode(PskMode{});
+    setMode(PskMode {});
     setFrequency(1000.0);
 }
 
@@ -98,7 +98,7 @@ void PskDemodulator::resetState()
     carrierPhase_ = 0.0f;
     carrierRate_ = 0.0f;
     ampAvg_ = 0.0f;
-    lastDecision_ = {1.0f, 0.0f};
+    lastDecision_ = { 1.0f, 0.0f };
     prevY_ = {};
     revRun_ = 0;
     stepAvg_ = 0.0f;
@@ -123,7 +123,7 @@ void PskDemodulator::resetState()
     historyFull_ = false;
     viterbi_.reset();
     varicode_.reset();
-    std::fill(base_.begin(), base_.end(), std::complex<float>{});
+    std::fill(base_.begin(), base_.end(), std::complex<float> {});
     basePos_ = 0;
     reversalRun_ = 0;
     sinceImd_ = 0;
@@ -241,7 +241,8 @@ void PskDemodulator::process(const float* x, int n)
                 ++timingSymbols_;
                 const long long need = (long long)(20.0 * mode_.baud());
                 if (timingSymbols_ >= need && timingSymbols_ % 64 == 0)
-                    clockPpm_ = int(std::lround(timingAdjust_ / (double(kPhases) * double(timingSymbols_)) * 1e6));
+                    clockPpm_
+                        = int(std::lround(timingAdjust_ / (double(kPhases) * double(timingSymbols_)) * 1e6));
             } else {
                 timingAdjust_ = 0.0;
                 timingSymbols_ = 0;
@@ -317,8 +318,8 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     const std::complex<float> rawStep = y * std::conj(prevY_);
     revRun_ = rawStep.real() < -std::abs(rawStep.imag()) ? revRun_ + 1 : 0;
     const bool preamble = mode_.qpsk && revRun_ >= kPreambleRun && quality() < kPllAcquireBelow;
-    const std::complex<float> dLoop =
-        preamble ? (u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0)) : d;
+    const std::complex<float> dLoop
+        = preamble ? (u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0)) : d;
     const std::complex<float> e = u * std::conj(dLoop);
     const float phaseErr = std::norm(e) > 1e-20f ? std::arg(e) * std::min(1.0f, mag / refMag) : 0.0f;
     // While the spectrum shows a signal whose symbols do not yet sit on the
@@ -410,7 +411,7 @@ void PskDemodulator::bit(int b)
     if (replaying_) {
         if (held_.size() >= kHeldMax)
             held_.erase(held_.begin());
-        held_.push_back({c, samples_, powerThen});
+        held_.push_back({ c, samples_, powerThen });
         return;
     }
     // A character is printed only when the symbols it came from were
@@ -426,7 +427,7 @@ void PskDemodulator::bit(int b)
     const int openNow = sinceVanished_ >= kViterbiDepth + kOpenAfter ? openRun_ : 0;
     const bool inTime = mode_.qpsk ? openHistory_[size_t(oldest)] >= kOpenAfter : openRun_ >= kOpenAfter;
     const bool late = mode_.qpsk && (openNow >= kOpenAfter || symbolCount_ < forceOpenUntil_)
-                      && powerThen >= kGoneBelow * powerShort_;
+        && powerThen >= kGoneBelow * powerShort_;
     if (!inTime) {
         if (late && pending_.size() < kHeldMax)
             pending_.push_back(c);
@@ -498,7 +499,7 @@ void PskDemodulator::measureImd()
     const int start = ((basePos_ - n - sps_) % size + size) % size;
     const double fs = sampleRate_;
     const double b = mode_.baud();
-    const double freqs[4] = {b / 2, -b / 2, 3 * b / 2, -3 * b / 2};
+    const double freqs[4] = { b / 2, -b / 2, 3 * b / 2, -3 * b / 2 };
     std::complex<double> acc[4];
     std::complex<double> rot[4], ph[4];
     for (int k = 0; k < 4; ++k) {

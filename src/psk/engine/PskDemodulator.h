@@ -18,8 +18,7 @@ namespace halvix::psk {
 // through the Viterbi decoder for QPSK) and turns Varicode into bytes. It also
 // measures signal quality (for the squelch), IMD on idle reversals and the
 // sound card clock error. Single-threaded; the engine runs it on its DSP thread.
-class PskDemodulator
-{
+class PskDemodulator {
 public:
     explicit PskDemodulator(int sampleRate = 8000);
     ~PskDemodulator();
@@ -66,17 +65,17 @@ private:
     int squelch_ = 0;
 
     void* nco_ = nullptr; // liquid-dsp oscillator
-    std::vector<float> mf_;                       // matched filter taps
-    std::vector<std::complex<float>> mfBuf_;      // doubled ring
+    std::vector<float> mf_; // matched filter taps
+    std::vector<std::complex<float>> mfBuf_; // doubled ring
     int mfPos_ = 0;
     int decimCount_ = 0;
 
     // Timing recovery on the filtered stream (16 samples per symbol).
-    std::array<float, 16> energy_{};
+    std::array<float, 16> energy_ {};
     long long sampleIndex_ = 0;
     double nextT_ = 16.0;
-    std::complex<float> lastY_{};
-    std::complex<float> sym1_{}, sym2_{}; // the two previous symbol samples
+    std::complex<float> lastY_ {};
+    std::complex<float> sym1_ {}, sym2_ {}; // the two previous symbol samples
     double timingAdjust_ = 0.0;
     long long timingSymbols_ = 0;
     int clockPpm_ = 0;
@@ -85,16 +84,16 @@ private:
     float carrierPhase_ = 0.0f;
     float carrierRate_ = 0.0f;
     float ampAvg_ = 0.0f;
-    std::complex<float> lastDecision_{1.0f, 0.0f};
+    std::complex<float> lastDecision_ { 1.0f, 0.0f };
     float qualityAvg_ = 0.0f;
     float qualityFast_ = 0.0f;
     int openRun_ = 0;
     int sinceVanished_ = 0; // symbols since the carrier last vanished
     static constexpr int kViterbiDepth = 45;
-    std::array<int, kViterbiDepth> openHistory_{}; // ring; the oldest entry is next
-    std::array<float, kViterbiDepth> powerHistory_{}; // the carrier's power then
+    std::array<int, kViterbiDepth> openHistory_ {}; // ring; the oldest entry is next
+    std::array<float, kViterbiDepth> powerHistory_ {}; // the carrier's power then
     int openPos_ = 0;
-    std::complex<float> prevY_{};
+    std::complex<float> prevY_ {};
     // The squelch opens some symbols after a transmission has begun, and the
     // carrier is often caught only late in its idle preamble. When it opens,
     // the last seconds of audio are decoded again with what is now known
@@ -104,23 +103,22 @@ private:
     std::vector<float> history_; // ring of recent audio
     int historyPos_ = 0;
     bool historyFull_ = false;
-    bool replaying_ = false;       // this is such a second decoding
+    bool replaying_ = false; // this is such a second decoding
     // Its text (the newest part): each character with the audio sample at
     // which it was complete and the carrier's power when it arrived.
-    struct Held
-    {
+    struct Held {
         int c;
         long long at;
         float power;
     };
     std::vector<Held> held_;
-    long long samples_ = 0;        // audio samples taken since the reset
-    long long lastPrinted_ = -1;   // sample at which the last character was printed
-    long long idleAt_ = -1;        // sample of the last idle run
+    long long samples_ = 0; // audio samples taken since the reset
+    long long lastPrinted_ = -1; // sample at which the last character was printed
+    long long idleAt_ = -1; // sample of the last idle run
     int zeroRun_ = 0;
     long long symbolCount_ = 0;
     long long forceOpenUntil_ = 0; // QPSK: the decoder's delayed bits after a replay
-    std::vector<int> pending_;     // QPSK: late text waiting for a character in time
+    std::vector<int> pending_; // QPSK: late text waiting for a character in time
 
     // The carrier's power over the last few symbols, and while it was open.
     float powerShort_ = 0.0f;

@@ -10,23 +10,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <mutex>
-#include <cstring>
 #include <string>
 
 namespace halvix::psk {
 
 namespace {
-constexpr int kEndMarker = PskModulator::kEnd;
-constexpr int kRewindSamples = 25 * 8000;
-constexpr size_t kMaxQueued = 1 << 20;
-constexpr double kCwSpeeds[4] = {35.5, 18.75, 12.75, 9.375};
+    constexpr int kEndMarker = PskModulator::kEnd;
+    constexpr int kRewindSamples = 25 * 8000;
+    constexpr size_t kMaxQueued = 1 << 20;
+    constexpr double kCwSpeeds[4] = { 35.5, 18.75, 12.75, 9.375 };
 } // namespace
 
 // State shared between the caller's thread and the DSP thread.
-struct EngineShared
-{
+struct EngineShared {
     mutable std::mutex m;
     PskMode rxMode;
     bool modeDirty = true;
@@ -45,16 +44,18 @@ struct EngineShared
     bool rewind = false;
     std::vector<int> fft = std::vector<int>(Spectrum::kSize / 2 + 1, 0);
     uint8_t overload = 0;
-    std::atomic<int> currentRxFreq{1000};
+    std::atomic<int> currentRxFreq { 1000 };
 };
 
-class PskWorker : public QObject
-{
+class PskWorker : public QObject {
 public:
     PskWorker(PskEngine* engine, std::shared_ptr<EngineShared> shared, std::unique_ptr<AudioBackend> backend)
-        : engine_(engine), shared_(std::move(shared)), backend_(std::move(backend))
+        : engine_(engine)
+        , shared_(std::move(shared))
+        , backend_(std::move(backend))
     {
-        demod_.onCharacter = [this](int c) { engine_->post([e = engine_, c] { emit e->characterReceived(c); }); };
+        demod_.onCharacter
+            = [this](int c) { engine_->post([e = engine_, c] { emit e->characterReceived(c); }); };
         demod_.onImd = [this](int imd, int q) {
             engine_->post([e = engine_, imd, q] { emit e->imdMeasured(imd, q); });
         };
@@ -290,7 +291,8 @@ private:
 };
 
 PskEngine::PskEngine(QObject* parent)
-    : QObject(parent), shared_(std::make_shared<EngineShared>())
+    : QObject(parent)
+    , shared_(std::make_shared<EngineShared>())
 {
     for (int i = 1; i <= 8; ++i)
         serialDevices_[size_t(i)] = QStringLiteral("/dev/ttyUSB%1").arg(i - 1);
@@ -352,7 +354,8 @@ int PskEngine::fnStartSoundCard(QObject*, int device, int)
 {
     if (thread_)
         return 0;
-    std::unique_ptr<AudioBackend> backend = backendFactory_ ? backendFactory_() : std::make_unique<QtAudioBackend>();
+    std::unique_ptr<AudioBackend> backend
+        = backendFactory_ ? backendFactory_() : std::make_unique<QtAudioBackend>();
     if (!backend)
         return 21;
     {
@@ -372,7 +375,8 @@ int PskEngine::fnStartSoundCard(QObject*, int device, int)
     thread_->start();
     int rc = 0;
     PskWorker* w = worker_;
-    QMetaObject::invokeMethod(worker_, [w, device, &rc] { rc = w->open(device); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w, device, &rc] { rc = w->open(device); }, Qt::BlockingQueuedConnection);
     if (rc != 0) {
         thread_->quit();
         thread_->wait();
@@ -390,7 +394,8 @@ void PskEngine::fnStopSoundCard()
         return;
     releasePtt();
     PskWorker* w = worker_;
-    QMetaObject::invokeMethod(worker_, [w] { w->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w] { w->close(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete thread_;
@@ -539,9 +544,8 @@ int PskEngine::fnSetComPort(int port, int line)
         p = pttFactory_();
     } else {
         const auto devices = serialDevices_;
-        p = std::make_unique<SerialPtt>([devices](int n) {
-            return n >= 1 && n <= 8 ? devices[size_t(n)] : QString();
-        });
+        p = std::make_unique<SerialPtt>(
+            [devices](int n) { return n >= 1 && n <= 8 ? devices[size_t(n)] : QString(); });
     }
     if (!p || !p->open(port, line))
         return 0;

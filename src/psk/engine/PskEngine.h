@@ -20,8 +20,7 @@ struct EngineShared;
 // and results the PSK window uses; its notifications are queued signals,
 // delivered on the thread that owns the engine. The DSP runs on a thread of
 // its own. Every operation may be called whether or not the engine runs.
-class PskEngine : public QObject
-{
+class PskEngine : public QObject {
     Q_OBJECT
 public:
     using BackendFactory = std::function<std::unique_ptr<AudioBackend>()>;

@@ -5,8 +5,7 @@ namespace halvix::psk {
 // A modulation and speed. The engine's mode code is the modulation (0 BPSK,
 // 1 QPSK upper sideband, 2 QPSK lower sideband) plus 8 at 63 baud and plus 16
 // at 125 baud; code 4 as a transmit mode starts the CW identifier.
-struct PskMode
-{
+struct PskMode {
     bool qpsk = false;
     bool lsb = false;
     int speed = 0; // 0: 31.25 baud, 1: 62.5 baud, 2: 125 baud

@@ -8,33 +8,40 @@
 namespace halvix::psk {
 namespace {
 
-constexpr int kPreambleSymbols31 = 40; // time for a squelch to open
-constexpr int kPostambleSymbols31 = 32;
+    constexpr int kPreambleSymbols31 = 40; // time for a squelch to open
+    constexpr int kPostambleSymbols31 = 32;
 
-const char* morse(char c)
-{
-    static const char* letters[26] = {".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",
-                                      "....", "..",   ".---", "-.-",  ".-..", "--",  "-.",
-                                      "---",  ".--.", "--.-", ".-.",  "...", "-",    "..-",
-                                      "...-", ".--",  "-..-", "-.--", "--.."};
-    static const char* digits[10] = {"-----", ".----", "..---", "...--", "....-",
-                                     ".....", "-....", "--...", "---..", "----."};
-    const unsigned char u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u >= 'A' && u <= 'Z')
-        return letters[u - 'A'];
-    if (u >= '0' && u <= '9')
-        return digits[u - '0'];
-    switch (u) {
-    case '/': return "-..-.";
-    case '?': return "..--..";
-    case '.': return ".-.-.-";
-    case ',': return "--..--";
-    case '=': return "-...-";
-    case '-': return "-....-";
-    case '+': return ".-.-.";
-    default: return nullptr;
+    const char* morse(char c)
+    {
+        static const char* letters[26] = { ".-", "-...", "-.-.", "-..", ".", "..-.", "--.", "....", "..",
+            ".---", "-.-", ".-..", "--", "-.", "---", ".--.", "--.-", ".-.", "...", "-", "..-", "...-", ".--",
+            "-..-", "-.--", "--.." };
+        static const char* digits[10]
+            = { "-----", ".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----." };
+        const unsigned char u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        if (u >= 'A' && u <= 'Z')
+            return letters[u - 'A'];
+        if (u >= '0' && u <= '9')
+            return digits[u - '0'];
+        switch (u) {
+        case '/':
+            return "-..-.";
+        case '?':
+            return "..--..";
+        case '.':
+            return ".-.-.-";
+        case ',':
+            return "--..--";
+        case '=':
+            return "-...-";
+        case '-':
+            return "-....-";
+        case '+':
+            return ".-.-.";
+        default:
+            return nullptr;
+        }
     }
-}
 
 } // namespace
 
@@ -57,9 +64,9 @@ void PskModulator::start(PskMode mode)
     stopRequested_ = false;
     bits_.clear();
     encoder_.reset();
-    prev_ = cur_ = {0.0f, 0.0f};
+    prev_ = cur_ = { 0.0f, 0.0f };
     sampleInSymbol_ = 0;
-    cur_ = {1.0f, 0.0f}; // the first symbol rises from silence
+    cur_ = { 1.0f, 0.0f }; // the first symbol rises from silence
 }
 
 void PskModulator::startCwId(const std::string& text, double wpm)
@@ -116,10 +123,18 @@ std::complex<float> PskModulator::nextSymbol()
         // Gray mapping: 11 no change, 01 +90, 00 180, 10 -90 (mirrored for LSB).
         std::complex<float> shift;
         switch (sym) {
-        case 3: shift = {1, 0}; break;
-        case 1: shift = {0, 1}; break;
-        case 0: shift = {-1, 0}; break;
-        default: shift = {0, -1}; break;
+        case 3:
+            shift = { 1, 0 };
+            break;
+        case 1:
+            shift = { 0, 1 };
+            break;
+        case 0:
+            shift = { -1, 0 };
+            break;
+        default:
+            shift = { 0, -1 };
+            break;
         }
         return mode_.lsb ? std::conj(shift) : shift;
     };
@@ -165,9 +180,9 @@ std::complex<float> PskModulator::nextSymbol()
             if (counter_-- > 0)
                 return mode_.qpsk ? fromBit(0) : std::complex<float>(1, 0);
             state_ = State::RampDown;
-            return {0, 0};
+            return { 0, 0 };
         default:
-            return {0, 0};
+            return { 0, 0 };
         }
     }
 }
@@ -190,7 +205,8 @@ int PskModulator::generate(float* out, int n)
         }
         const float w = shape_[size_t(sampleInSymbol_)];
         const std::complex<float> b = w * prev_ + (1.0f - w) * cur_;
-        out[written++] = float(amplitude_ * (b.real() * std::cos(carrierPhase_) - b.imag() * std::sin(carrierPhase_)));
+        out[written++]
+            = float(amplitude_ * (b.real() * std::cos(carrierPhase_) - b.imag() * std::sin(carrierPhase_)));
         carrierPhase_ += step;
         if (carrierPhase_ > 2.0 * M_PI)
             carrierPhase_ -= 2.0 * M_PI;

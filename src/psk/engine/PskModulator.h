@@ -12,8 +12,7 @@ namespace halvix::psk {
 
 // Produces the transmitted audio: cosine-shaped phase changes, a preamble of
 // reversals, the text, and a postamble of steady carrier; or the CW identifier.
-class PskModulator
-{
+class PskModulator {
 public:
     // Character source: a byte, kNone when nothing is queued, or kEnd when the
     // transmission should end at this point.
@@ -58,8 +57,8 @@ private:
     int counter_ = 0;
     std::deque<int> bits_;
     ConvEncoder encoder_;
-    std::complex<float> prev_{0.0f, 0.0f};
-    std::complex<float> cur_{0.0f, 0.0f};
+    std::complex<float> prev_ { 0.0f, 0.0f };
+    std::complex<float> cur_ { 0.0f, 0.0f };
     int sampleInSymbol_ = 0;
     int sps_ = 256;
     std::vector<float> shape_; // weight of the previous symbol over one symbol

@@ -8,8 +8,7 @@ class QSerialPort;
 namespace halvix::psk {
 
 // Keys the transmitter. Lines: 1 RTS, 2 DTR, 3 both.
-class PttControl
-{
+class PttControl {
 public:
     virtual ~PttControl() = default;
     virtual bool open(int port, int lines) = 0;
@@ -20,8 +19,7 @@ public:
 
 // PTT on the RTS and/or DTR line of a serial port (port number 1-8, mapped to
 // a device path by `resolve`).
-class SerialPtt : public PttControl
-{
+class SerialPtt : public PttControl {
 public:
     explicit SerialPtt(std::function<QString(int)> resolve);
     ~SerialPtt() override;

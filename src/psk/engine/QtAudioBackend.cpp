@@ -13,49 +13,54 @@
 namespace halvix::psk {
 namespace {
 
-constexpr int kRate = 8000;
+    constexpr int kRate = 8000;
 
-QAudioFormat wanted()
-{
-    QAudioFormat f;
-    f.setSampleRate(kRate);
-    f.setChannelCount(1);
-    f.setSampleFormat(QAudioFormat::Int16);
-    return f;
-}
+    QAudioFormat wanted()
+    {
+        QAudioFormat f;
+        f.setSampleRate(kRate);
+        f.setChannelCount(1);
+        f.setSampleFormat(QAudioFormat::Int16);
+        return f;
+    }
 
-// The format to use on `dev`: ours when it takes it, else its own.
-bool pickFormat(const QAudioDevice& dev, QAudioFormat& out)
-{
-    const QAudioFormat w = wanted();
-    if (dev.isFormatSupported(w)) {
-        out = w;
-        return true;
+    // The format to use on `dev`: ours when it takes it, else its own.
+    bool pickFormat(const QAudioDevice& dev, QAudioFormat& out)
+    {
+        const QAudioFormat w = wanted();
+        if (dev.isFormatSupported(w)) {
+            out = w;
+            return true;
+        }
+        out = dev.preferredFormat();
+        return out.isValid() && out.sampleFormat() != QAudioFormat::Unknown && out.channelCount() >= 1
+            && out.sampleRate() >= 4000;
     }
-    out = dev.preferredFormat();
-    return out.isValid() && out.sampleFormat() != QAudioFormat::Unknown && out.channelCount() >= 1
-           && out.sampleRate() >= 4000;
-}
 
-void encodeSample(float v, const QAudioFormat& f, char* p)
-{
-    v = std::clamp(v, -1.0f, 1.0f);
-    switch (f.sampleFormat()) {
-    case QAudioFormat::UInt8: *reinterpret_cast<uint8_t*>(p) = uint8_t(std::lround(v * 127.0f) + 128); break;
-    case QAudioFormat::Int16: {
-        const int16_t s = int16_t(std::lround(v * 32767.0f));
-        std::memcpy(p, &s, 2);
-        break;
+    void encodeSample(float v, const QAudioFormat& f, char* p)
+    {
+        v = std::clamp(v, -1.0f, 1.0f);
+        switch (f.sampleFormat()) {
+        case QAudioFormat::UInt8:
+            *reinterpret_cast<uint8_t*>(p) = uint8_t(std::lround(v * 127.0f) + 128);
+            break;
+        case QAudioFormat::Int16: {
+            const int16_t s = int16_t(std::lround(v * 32767.0f));
+            std::memcpy(p, &s, 2);
+            break;
+        }
+        case QAudioFormat::Int32: {
+            const int32_t s = int32_t(std::lround(double(v) * 2147483647.0));
+            std::memcpy(p, &s, 4);
+            break;
+        }
+        case QAudioFormat::Float:
+            std::memcpy(p, &v, 4);
+            break;
+        default:
+            break;
+        }
     }
-    case QAudioFormat::Int32: {
-        const int32_t s = int32_t(std::lround(double(v) * 2147483647.0));
-        std::memcpy(p, &s, 4);
-        break;
-    }
-    case QAudioFormat::Float: std::memcpy(p, &v, 4); break;
-    default: break;
-    }
-}
 
 } // namespace
 
@@ -82,8 +87,10 @@ int QtAudioBackend::open(int device)
     const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
     if (inputs.isEmpty() || outputs.isEmpty())
         return 21;
-    const QAudioDevice inDev = device >= 0 && device < inputs.size() ? inputs[device] : QMediaDevices::defaultAudioInput();
-    const QAudioDevice outDev = device >= 0 && device < outputs.size() ? outputs[device] : QMediaDevices::defaultAudioOutput();
+    const QAudioDevice inDev
+        = device >= 0 && device < inputs.size() ? inputs[device] : QMediaDevices::defaultAudioInput();
+    const QAudioDevice outDev
+        = device >= 0 && device < outputs.size() ? outputs[device] : QMediaDevices::defaultAudioOutput();
     if (inDev.isNull() || outDev.isNull())
         return 21;
     if (!pickFormat(inDev, inFormat_) || !pickFormat(outDev, outFormat_))

@@ -15,8 +15,7 @@ namespace halvix::psk {
 
 // The sound card through Qt Multimedia (GStreamer back end): 8000 Hz mono
 // 16-bit, or the device's own format converted when it refuses that.
-class QtAudioBackend : public AudioBackend
-{
+class QtAudioBackend : public AudioBackend {
 public:
     QtAudioBackend();
     ~QtAudioBackend() override;

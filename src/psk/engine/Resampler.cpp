@@ -20,7 +20,8 @@ Resampler::Resampler(int fromRate, int toRate)
             const double arg = M_PI * cutoff * x;
             const double sinc = std::abs(x) < 1e-9 ? 1.0 : std::sin(arg) / arg;
             const double r = x / (half_ + 1);
-            const double win = std::abs(r) >= 1.0 ? 0.0 : 0.42 + 0.5 * std::cos(M_PI * r) + 0.08 * std::cos(2 * M_PI * r);
+            const double win
+                = std::abs(r) >= 1.0 ? 0.0 : 0.42 + 0.5 * std::cos(M_PI * r) + 0.08 * std::cos(2 * M_PI * r);
             table_[size_t(p) * size_t(taps) + size_t(t)] = float(cutoff * sinc * win);
         }
     }

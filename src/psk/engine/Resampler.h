@@ -5,8 +5,7 @@ namespace halvix::psk {
 
 // Streaming sample-rate converter (windowed sinc, band-limited to the lower
 // of the two Nyquist frequencies).
-class Resampler
-{
+class Resampler {
 public:
     Resampler(int fromRate, int toRate);
     void process(const float* in, int n, std::vector<float>& out);

@@ -6,16 +6,15 @@
 
 namespace halvix::psk {
 namespace {
-// FFTW's planner is not thread-safe; plans are made on several threads.
-std::mutex& plannerMutex()
-{
-    static std::mutex m;
-    return m;
-}
+    // FFTW's planner is not thread-safe; plans are made on several threads.
+    std::mutex& plannerMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
 } // namespace
 
-struct Spectrum::Impl
-{
+struct Spectrum::Impl {
     double* in = nullptr;
     fftw_complex* out = nullptr;
     fftw_plan plan = nullptr;

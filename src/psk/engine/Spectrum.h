@@ -5,8 +5,7 @@ namespace halvix::psk {
 
 // A 2048-point power spectrum of real samples (Hann window) through FFTW.
 // Bin k is k * 8000 / 2048 Hz at the engine's sample rate.
-class Spectrum
-{
+class Spectrum {
 public:
     static constexpr int kSize = 2048;
     Spectrum();

@@ -7,8 +7,7 @@ namespace halvix::psk {
 // Varicode: every byte value has a code that starts and ends with 1 and holds
 // no "00"; characters are separated by "00" on the air. Bytes 0-127 use the
 // classic PSK31 table; 128-255 take the next unused codes in length order.
-class Varicode
-{
+class Varicode {
 public:
     // The code of a byte as a string of '0'/'1' characters, first bit first.
     static const std::string& encode(uint8_t byte);
@@ -19,8 +18,7 @@ public:
 };
 
 // Turns a received bit stream into bytes: a character ends at "00".
-class VaricodeDecoder
-{
+class VaricodeDecoder {
 public:
     // Feeds one bit; returns a byte when a character completed, else -1.
     int push(int bit);

@@ -9,33 +9,33 @@
 namespace halvix::psk {
 namespace {
 
-uint32_t le32(const char* p)
-{
-    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16
-           | uint32_t(uint8_t(p[3])) << 24;
-}
-uint16_t le16(const char* p)
-{
-    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
-}
-void put32(QByteArray& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-void put16(QByteArray& b, uint16_t v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
+    uint32_t le32(const char* p)
+    {
+        return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16
+            | uint32_t(uint8_t(p[3])) << 24;
+    }
+    uint16_t le16(const char* p)
+    {
+        return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+    }
+    void put32(QByteArray& b, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    }
+    void put16(QByteArray& b, uint16_t v)
+    {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    }
 
-constexpr qint64 kMaxFile = qint64(1) << 31;
+    constexpr qint64 kMaxFile = qint64(1) << 31;
 
 } // namespace
 
 bool parseWav(const QByteArray& bytes, WavAudio& out, QString& error)
 {
-    out = WavAudio{};
+    out = WavAudio {};
     const char* d = bytes.constData();
     const qint64 size = bytes.size();
     if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) {
@@ -96,15 +96,21 @@ bool parseWav(const QByteArray& bytes, WavAudio& out, QString& error)
                     double v = 0.0;
                     if (pcm) {
                         switch (bits) {
-                        case 8: v = (double(uint8_t(p[0])) - 128.0) / 128.0; break;
-                        case 16: v = double(int16_t(le16(p))) / 32768.0; break;
+                        case 8:
+                            v = (double(uint8_t(p[0])) - 128.0) / 128.0;
+                            break;
+                        case 16:
+                            v = double(int16_t(le16(p))) / 32768.0;
+                            break;
                         case 24: {
                             int32_t x = int32_t(uint32_t(uint8_t(p[0])) << 8 | uint32_t(uint8_t(p[1])) << 16
-                                                | uint32_t(uint8_t(p[2])) << 24);
+                                | uint32_t(uint8_t(p[2])) << 24);
                             v = double(x) / 2147483648.0;
                             break;
                         }
-                        default: v = double(int32_t(le32(p))) / 2147483648.0; break;
+                        default:
+                            v = double(int32_t(le32(p))) / 2147483648.0;
+                            break;
                         }
                     } else if (bits == 32) {
                         float x;
@@ -131,7 +137,8 @@ bool parseWav(const QByteArray& bytes, WavAudio& out, QString& error)
         }
         pos = body + len + (len & 1);
     }
-    error = haveFmt ? QStringLiteral("the WAV file holds no audio") : QStringLiteral("damaged WAV file: no format chunk");
+    error = haveFmt ? QStringLiteral("the WAV file holds no audio")
+                    : QStringLiteral("damaged WAV file: no format chunk");
     return false;
 }
 

@@ -6,11 +6,10 @@
 
 namespace halvix::psk {
 
-struct WavAudio
-{
+struct WavAudio {
     std::vector<float> samples; // mono (channels averaged), full scale +-1
     int sampleRate = 0;
-    bool truncated = false;     // the data chunk was cut short; the whole frames are kept
+    bool truncated = false; // the data chunk was cut short; the whole frames are kept
 };
 
 // Parses a RIFF/WAVE file: PCM 8/16/24/32 bit or IEEE float 32/64, any channel

@@ -1,27 +1,27 @@
 #include "station/gui/TFormMain.h"
-#include "core/LinkState.h"
 
+#include "auto/Macros.h"
+#include "auto/gui/TFormMacro.h"
+#include "auto/gui/WatchedCallsPanel.h"
+#include "core/CallCapture.h"
+#include "core/Callsigns.h"
+#include "core/GridLocator.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
-#include "station/TerminalCore.h"
 #include "core/WorkingDirectories.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TransmitWindow.h"
-#include "auto/gui/WatchedCallsPanel.h"
-#include "auto/gui/TFormMacro.h"
 #include "log/gui/TFormLog.h"
-#include "auto/Macros.h"
-#include "core/CallCapture.h"
-#include "core/Callsigns.h"
-#include "core/GridLocator.h"
 #include "media/MediaSoundPlayer.h"
-#include "platform/StationDir.h"
 #include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
+#include "platform/StationDir.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
+#include "station/TerminalCore.h"
 #include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
 
@@ -40,10 +40,10 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -53,8 +53,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolBar* makeToolBar(QWidget* parent, const char* name, const QStringList& captions,
-                      QMap<QString, QAction*>& actions)
+QToolBar* makeToolBar(
+    QWidget* parent, const char* name, const QStringList& captions, QMap<QString, QAction*>& actions)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
@@ -65,7 +65,8 @@ QToolBar* makeToolBar(QWidget* parent, const char* name, const QStringList& capt
             continue;
         }
         QAction* a = bar->addAction(caption);
-        a->setObjectName(QStringLiteral("ToolButton") + QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
+        a->setObjectName(QStringLiteral("ToolButton")
+            + QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
         // A button comes alive when its feature is built (wireToolbars).
         a->setEnabled(false);
         actions.insert(QString(caption).remove(QLatin1Char('&')).trimmed(), a);
@@ -79,9 +80,15 @@ struct ModelItem {
     bool kamXl;
 };
 const ModelItem kModelItems[] = {
-    {"PK-232", TncModel::PK232, false}, {"PK-900", TncModel::PK900, false}, {"PK-88", TncModel::PK88, false},
-    {"KAM", TncModel::KAM, false},      {"KAM (XL)", TncModel::KAM, true},  {"KPC-3", TncModel::KPC3, false},
-    {"MFJ1278", TncModel::MFJ1278, false}, {"TNC2", TncModel::TNC2, false}, {"SoundCard", TncModel::Soundcard, false},
+    { "PK-232", TncModel::PK232, false },
+    { "PK-900", TncModel::PK900, false },
+    { "PK-88", TncModel::PK88, false },
+    { "KAM", TncModel::KAM, false },
+    { "KAM (XL)", TncModel::KAM, true },
+    { "KPC-3", TncModel::KPC3, false },
+    { "MFJ1278", TncModel::MFJ1278, false },
+    { "TNC2", TncModel::TNC2, false },
+    { "SoundCard", TncModel::Soundcard, false },
 };
 } // namespace
 
@@ -94,8 +101,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     buildWindow();
     core_ = std::make_unique<TerminalCore>(station_, link, *receive_, *transmit_, this);
     player_ = std::make_unique<MediaSoundPlayer>();
-    sounds_ = std::make_unique<EventSounds>(station_.settings.soundsActive, station_.prompter, *player_,
-                                            station_.stationDir);
+    sounds_ = std::make_unique<EventSounds>(
+        station_.settings.soundsActive, station_.prompter, *player_, station_.stationDir);
     connect(sounds_.get(), &EventSounds::stateChanged, this, [this] { refreshSoundIndicator(); });
     core_->dispatcher().hooks().playSound = [this](int i) { sounds_->PlayEventSound(i); };
     connect(core_.get(), &TerminalCore::currentCallChanged, this, &TFormMain::showCurrentCall);
@@ -105,9 +112,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     receive_->viewport()->installEventFilter(this);
     buildParameterGroup();
     connect(core_.get(), &TerminalCore::statusBarChanged, this, &TFormMain::applyStatusBar);
-    connect(core_.get(), &TerminalCore::carrierChanged, this, [this](bool active) {
-        pages_->dcdIndicator()->setText(active ? QStringLiteral("DCD") : QString());
-    });
+    connect(core_.get(), &TerminalCore::carrierChanged, this,
+        [this](bool active) { pages_->dcdIndicator()->setText(active ? QStringLiteral("DCD") : QString()); });
     KeyOperations::Hooks keyHooks;
     keyHooks.txIndicatorChanged = [this] { refreshTxIndicator(); };
     keyHooks.macroValues = [this](MacroValues& v) { core_->logMacroValues(v); };
@@ -143,7 +149,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
         refreshSoundIndicator();
         core_->perSecond();
     };
-    hooks.setConnectStatePanel = [this](const QString& t) { panels_[StatusBarTexts::ConnectState]->setText(t); };
+    hooks.setConnectStatePanel
+        = [this](const QString& t) { panels_[StatusBarTexts::ConnectState]->setText(t); };
     hooks.showShutdownForm = [this] { about_->showShutdownForm(); };
     hooks.portOpen = [this] { return core_->portOpen(); };
     hooks.detachReceive = [this] { core_->detachReceive(); };
@@ -194,16 +201,15 @@ void TFormMain::buildWindow()
     central_->addWidget(splitter_, 1);
 
     central_->addWidget(makeToolBar(central, "ToolBar2",
-                                    {QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("Disc"), QString(),
-                                     QStringLiteral("Brag"), QStringLiteral("File1"), QStringLiteral("File2"),
-                                     QStringLiteral("File3"), QStringLiteral("Macros"), QStringLiteral("CW ID"),
-                                     QStringLiteral("Events")},
-                                    toolActions_));
+        { QStringLiteral("TX"), QStringLiteral("RX"), QStringLiteral("Disc"), QString(),
+            QStringLiteral("Brag"), QStringLiteral("File1"), QStringLiteral("File2"), QStringLiteral("File3"),
+            QStringLiteral("Macros"), QStringLiteral("CW ID"), QStringLiteral("Events") },
+        toolActions_));
     central_->addWidget(makeToolBar(central, "ToolBar1",
-                                    {QStringLiteral("CTD"), QStringLiteral(" Lurk"), QStringLiteral("Log"),
-                                     QStringLiteral("Notes"), QStringLiteral("CardFile"), QStringLiteral("eQSLs"),
-                                     QStringLiteral("CQ"), QStringLiteral("&Auto CQ"), QStringLiteral("Sound")},
-                                    toolActions_));
+        { QStringLiteral("CTD"), QStringLiteral(" Lurk"), QStringLiteral("Log"), QStringLiteral("Notes"),
+            QStringLiteral("CardFile"), QStringLiteral("eQSLs"), QStringLiteral("CQ"),
+            QStringLiteral("&Auto CQ"), QStringLiteral("Sound") },
+        toolActions_));
     setCentralWidget(central);
 
     auto* bar = new QStatusBar(this);
@@ -247,9 +253,11 @@ void TFormMain::buildParameterGroup()
     connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
     callBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* toAlert = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
-    connect(toAlert, &QAction::triggered, this, [this] { watched_->applyAlertCall(callBox_->currentText().toUpper()); });
+    connect(toAlert, &QAction::triggered, this,
+        [this] { watched_->applyAlertCall(callBox_->currentText().toUpper()); });
     auto* toBuddy = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
-    connect(toBuddy, &QAction::triggered, this, [this] { watched_->applyBuddyCall(callBox_->currentText().toUpper()); });
+    connect(toBuddy, &QAction::triggered, this,
+        [this] { watched_->applyBuddyCall(callBox_->currentText().toUpper()); });
     auto* clearList = new QAction(QStringLiteral("Clear list"), callBox_);
     connect(clearList, &QAction::triggered, this, [this] {
         core_->callLists().main.clear();
@@ -262,18 +270,18 @@ void TFormMain::buildParameterGroup()
         station_.currentCall.clear();
         callBox_->setEditText(QString());
     });
-    callBox_->addActions({toAlert, toBuddy, clearList, clearEntry});
+    callBox_->addActions({ toAlert, toBuddy, clearList, clearEntry });
     auto* announce = new QPushButton(QStringLiteral(">>"), callGroup);
     announce->setObjectName(QStringLiteral("CallButton>>"));
     connect(announce, &QPushButton::clicked, this, [this] { core_->keys().SendCallAnnounce(); });
     auto* handOver = new QPushButton(QStringLiteral("RX"), callGroup);
     handOver->setObjectName(QStringLiteral("CallButtonRX"));
     connect(handOver, &QPushButton::clicked, this, [this] { core_->keys().HandOver(); });
-    for (QPushButton* b : {announce, handOver}) {
+    for (QPushButton* b : { announce, handOver }) {
         b->setMaximumWidth(36);
         callLayout->addWidget(b);
     }
-    for (const char* caption : {"DX", "?"}) {
+    for (const char* caption : { "DX", "?" }) {
         auto* b = new QPushButton(QString::fromLatin1(caption), callGroup);
         b->setObjectName(QStringLiteral("CallButton") + QString::fromLatin1(caption));
         b->setEnabled(false); // wired when the DX spots and help land
@@ -287,9 +295,8 @@ void TFormMain::buildParameterGroup()
     connect(core_.get(), &TerminalCore::watchedCallsChanged, watched_, &WatchedCallsPanel::refresh);
     pages_->widget(ModePages::Packet)->layout()->addWidget(watched_);
     connect(pages_, &ModePages::readTheMailRequested, this, &TFormMain::readTheMail);
-    connect(pages_, &ModePages::voiceRequested, this, [this](int n) {
-        sounds_->PlaySoundOrWarn(sounds_->table()[SoundVoice1 + n - 1]);
-    });
+    connect(pages_, &ModePages::voiceRequested, this,
+        [this](int n) { sounds_->PlaySoundOrWarn(sounds_->table()[SoundVoice1 + n - 1]); });
     groupLayout->addWidget(pages_->rttyPanel());
     groupLayout->addWidget(pages_, 1);
     central_->addWidget(group);
@@ -342,23 +349,24 @@ void TFormMain::buildMenus()
     save->addAction(QStringLiteral("&TX Window"), this, [this] { saveWindowToFile(transmit_); });
     terminal->addSeparator();
     terminal->addAction(QStringLiteral("&Find (in RX)"), QKeySequence(Qt::CTRL | Qt::Key_F), this,
-                        &TFormMain::showFindDialog);
-    QAction* copy = terminal->addAction(QStringLiteral("RX to &clipboard"), this, [this] { receive_->copy(); });
+        &TFormMain::showFindDialog);
+    QAction* copy
+        = terminal->addAction(QStringLiteral("RX to &clipboard"), this, [this] { receive_->copy(); });
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     receive_->addAction(copy);
     terminal->addAction(QStringLiteral("RX C&lear"), this, [this] { core_->receive().clear(); });
-    QAction* paste = terminal->addAction(QStringLiteral("TX from clip&board"), this, [this] {
-        core_->transmitter().SendText(QApplication::clipboard()->text().toLatin1());
-    });
+    QAction* paste = terminal->addAction(QStringLiteral("TX from clip&board"), this,
+        [this] { core_->transmitter().SendText(QApplication::clipboard()->text().toLatin1()); });
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    terminal->addAction(QStringLiteral("TX F&lush"), this, [this] { core_->keys().Flush(FlushReason::Operator); });
+    terminal->addAction(
+        QStringLiteral("TX F&lush"), this, [this] { core_->keys().Flush(FlushReason::Operator); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("T&ools"));
     if (services_.loadConfiguration) {
         tools->addAction(QStringLiteral("Configure for another callsign"), this, [this] {
-            const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Configure as  ?"), station_.stationDir,
-                                                              QStringLiteral("Configuration Files - INI (*.INI *.ini)"));
+            const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Configure as  ?"),
+                station_.stationDir, QStringLiteral("Configuration Files - INI (*.INI *.ini)"));
             if (name.isEmpty())
                 return;
             services_.loadConfiguration(name);
@@ -389,7 +397,8 @@ void TFormMain::buildMenus()
     helpHlp_->setCheckable(true);
     helpChm_->setCheckable(true);
     connect(type, &QMenu::aboutToShow, this, [this] {
-        const bool hlp = station_.settings.helpFileExtension.compare(QStringLiteral("HLP"), Qt::CaseInsensitive) == 0;
+        const bool hlp
+            = station_.settings.helpFileExtension.compare(QStringLiteral("HLP"), Qt::CaseInsensitive) == 0;
         helpHlp_->setChecked(hlp);
         helpChm_->setChecked(!hlp);
     });
@@ -403,7 +412,7 @@ void TFormMain::buildMenus()
     connect(rxCopy, &QAction::triggered, receive_, &QPlainTextEdit::copy);
     auto* rxClear = new QAction(QStringLiteral("Clear &RX Window"), receive_);
     connect(rxClear, &QAction::triggered, this, [this] { core_->receive().clear(); });
-    receive_->addActions({bottom, rxCopy, rxClear});
+    receive_->addActions({ bottom, rxCopy, rxClear });
 
     // Transmit window popup.
     transmit_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -416,7 +425,7 @@ void TFormMain::buildMenus()
     connect(txCopy, &QAction::triggered, transmit_, &QPlainTextEdit::copy);
     auto* txPaste = new QAction(QStringLiteral("Paste from clipboard"), transmit_);
     connect(txPaste, &QAction::triggered, transmit_, &QPlainTextEdit::paste);
-    transmit_->addActions({txClear, txCopy, txPaste});
+    transmit_->addActions({ txClear, txCopy, txPaste });
 }
 
 void TFormMain::buildModesMenu()
@@ -488,10 +497,12 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     });
     mailboxOn_->setCheckable(true);
     mailboxOff_->setCheckable(true);
-    interfaceMenu_->addAction(QStringLiteral("Initialise"), this, [this] { core_->preparation().InitialiseTnc(); });
+    interfaceMenu_->addAction(
+        QStringLiteral("Initialise"), this, [this] { core_->preparation().InitialiseTnc(); });
     interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
         if (core_->portOpen())
-            core_->tnc().run(core_->tnc().commands().setDate(core_->tnc().context(), station_.clock.utcNow()));
+            core_->tnc().run(
+                core_->tnc().commands().setDate(core_->tnc().context(), station_.clock.utcNow()));
     });
     connect(interfaceMenu_, &QMenu::aboutToShow, this, [this] {
         const bool packet = IsPacketMode(station_.commMode);
@@ -527,7 +538,8 @@ void TFormMain::wireToolbars()
     });
     wire("Log", [this] { showLogWindow(); });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
-    toolActions_.value(QStringLiteral("Disc"))->setToolTip(QStringLiteral("Disconnect from other station now"));
+    toolActions_.value(QStringLiteral("Disc"))
+        ->setToolTip(QStringLiteral("Disconnect from other station now"));
 }
 
 void TFormMain::showLogWindow()
@@ -589,8 +601,9 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
         if (m == CommMode::Baudot || m == CommMode::Ascii)
             pages_->rttyPanel()->show();
         const bool pk = station_.tncModel == TncModel::PK232 || station_.tncModel == TncModel::PK900;
-        if (pk && (m == CommMode::Baudot || m == CommMode::Ascii || m == CommMode::AmtorMonitor
-                   || m == CommMode::AmtorStandby || m == CommMode::Pactor))
+        if (pk
+            && (m == CommMode::Baudot || m == CommMode::Ascii || m == CommMode::AmtorMonitor
+                || m == CommMode::AmtorStandby || m == CommMode::Pactor))
             cwId->setVisible(true);
         core_->modes().SetMode(m);
         if (m == CommMode::Cw)
@@ -603,8 +616,8 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
 
     core_->refreshStatusBar();
     // The mode's macro file (and later its brag and CQ files).
-    station_.settings.macroFile = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles,
-                                                   station_.stationDir);
+    station_.settings.macroFile
+        = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles, station_.stationDir);
     if (macros_ && macros_->isVisible())
         macros_->LoadMacros();
     core_->receive().setReceiveColour(station_.settings.colours.incomingText);
@@ -660,8 +673,8 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
 
 void TFormMain::readTheMail()
 {
-    const std::optional<QString> calls =
-        station_.prompter.input(QStringLiteral("Read the Mail"), QStringLiteral("From Which Call(s)"), QString());
+    const std::optional<QString> calls = station_.prompter.input(
+        QStringLiteral("Read the Mail"), QStringLiteral("From Which Call(s)"), QString());
     if (!calls) {
         pages_->showChannelMode(station_.packetChannelMode);
         return;
@@ -697,7 +710,8 @@ void TFormMain::applyWindowLooks()
 
 void TFormMain::refreshCaption()
 {
-    setWindowTitle(QString::fromLatin1(station_.settings.myCallsign) + QStringLiteral("'s Hal-Vix Version 4.01"));
+    setWindowTitle(
+        QString::fromLatin1(station_.settings.myCallsign) + QStringLiteral("'s Hal-Vix Version 4.01"));
 }
 
 void TFormMain::showEvent(QShowEvent* e)
@@ -847,14 +861,14 @@ void TFormMain::loadCallsigns()
 void TFormMain::saveCallsigns()
 {
     if (station_.settings.saveLoadCallsigns && !core_->callLists().main.calls().isEmpty())
-        saveCallsignFile(callsignFilePath(station_), core_->callLists().main.calls()); // errors are not reported
+        saveCallsignFile(
+            callsignFilePath(station_), core_->callLists().main.calls()); // errors are not reported
 }
 
 void TFormMain::loopback()
 {
     const std::optional<QString> via = station_.prompter.input(QStringLiteral("Loopback"),
-                                                               QStringLiteral("Via which Station ?"),
-                                                               QString::fromLatin1(station_.currentCall));
+        QStringLiteral("Via which Station ?"), QString::fromLatin1(station_.currentCall));
     if (!via || via->trimmed().isEmpty())
         return;
     core_->packetConnect().Loopback(via->toUpper().toLatin1());
@@ -868,8 +882,7 @@ void TFormMain::clusterZapp()
         return;
     }
     const std::optional<QString> call = station_.prompter.input(QStringLiteral("Packet Cluster"),
-                                                                QStringLiteral("Which Station ?"),
-                                                                QString::fromLatin1(station_.settings.packetClusterCall));
+        QStringLiteral("Which Station ?"), QString::fromLatin1(station_.settings.packetClusterCall));
     if (!call || call->trimmed().isEmpty())
         return;
     core_->dispatcher().startClusterZapp(call->toUpper().toLatin1());
@@ -888,8 +901,8 @@ void TFormMain::applyStatusBar(const StatusBarTexts& texts)
 void TFormMain::saveWindowToFile(QWidget* which)
 {
     QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Window"),
-                                                QDir(station_.stationDir).filePath(QStringLiteral("Saved")),
-                                                QStringLiteral("Text Files [*.TXT] (*.txt *.TXT)"));
+        QDir(station_.stationDir).filePath(QStringLiteral("Saved")),
+        QStringLiteral("Text Files [*.TXT] (*.txt *.TXT)"));
     if (name.isEmpty())
         return;
     if (!name.contains(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -935,8 +948,8 @@ void TFormMain::chooseBackground(bool receive)
 void TFormMain::showFindDialog()
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find ?"),
-                                               QLineEdit::Normal, QString(), &ok);
+    const QString text = QInputDialog::getText(
+        this, QStringLiteral("Find"), QStringLiteral("Find ?"), QLineEdit::Normal, QString(), &ok);
     if (ok && !text.isEmpty())
         findInReceive(text, false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/FindInText.h"
-#include "station/Lifecycle.h"
 #include "core/StatusBarTexts.h"
+#include "station/Lifecycle.h"
 #include "tnc/ModeSwitch.h"
 
 #include <QMainWindow>
@@ -39,7 +39,7 @@ public:
     struct Services {
         std::function<void()> readConfiguration; // fills station.settings
         std::function<void()> writeConfiguration;
-        std::function<void()> terminate;         // ends the program
+        std::function<void()> terminate; // ends the program
         // Tools > Configure for another callsign: re-reads from that file.
         std::function<void(const QString& path)> loadConfiguration;
     };
@@ -63,8 +63,14 @@ public:
     void saveCallsigns();
     QTimer& timer() { return timer1_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
-    QAction* modeAction(const char* caption) const { return modeActions_.value(QString::fromLatin1(caption)); }
-    QAction* toolButton(const char* caption) const { return toolActions_.value(QString::fromLatin1(caption)); }
+    QAction* modeAction(const char* caption) const
+    {
+        return modeActions_.value(QString::fromLatin1(caption));
+    }
+    QAction* toolButton(const char* caption) const
+    {
+        return toolActions_.value(QString::fromLatin1(caption));
+    }
 
     // Exit: asks "Are you sure ?", then shuts down.
     void exitCommand();
@@ -132,9 +138,9 @@ private:
     QAction* zappCluster_ = nullptr;
     QLabel* conIndicator_ = nullptr;
     TFormAbout* about_ = nullptr;
-    std::array<QLabel*, StatusBarTexts::PanelCount> panels_{};
-    std::array<QAction*, 3> externals_{};
-    std::array<QAction*, 3> externalModes_{};
+    std::array<QLabel*, StatusBarTexts::PanelCount> panels_ {};
+    std::array<QAction*, 3> externals_ {};
+    std::array<QAction*, 3> externalModes_ {};
     QMap<QString, QAction*> modeActions_;
     QMap<QString, QAction*> modelActions_;
     QMap<QString, QAction*> toolActions_;

@@ -38,7 +38,9 @@ TncScript AeaCommands::hfEntry(TncCommandState& st, const TncContext& c) const
         s += shift(st, c, 'N');
         s += usos(st, c, true);
         break;
-    case CommMode::AmtorMonitor: s += command(c, "ALIST"); break;
+    case CommMode::AmtorMonitor:
+        s += command(c, "ALIST");
+        break;
     case CommMode::AmtorStandby:
         s += cmd(c);
         s += hfPort(st.options);
@@ -69,7 +71,8 @@ TncScript AeaCommands::hfEntry(TncCommandState& st, const TncContext& c) const
         s += phase(st, c, 'N');
         s.line(c.mode == CommMode::Signal ? "SIGNAL" : "NAVTEX");
         break;
-    default: break;
+    default:
+        break;
     }
     return s;
 }

@@ -3,9 +3,12 @@
 QByteArray CommandFamily::port(const TncOptions& o, int n) const
 {
     switch (n) {
-    case 1: return QByteArray(1, hfPortSwitch()) + hfStreamLetters().left(1);
-    case 2: return QByteArray(1, vhfPortSwitch(o)) + streamLetters().left(1);
-    default: return QByteArray(1, vhfPortSwitch(o)) + streamLetters().mid(1, 1);
+    case 1:
+        return QByteArray(1, hfPortSwitch()) + hfStreamLetters().left(1);
+    case 2:
+        return QByteArray(1, vhfPortSwitch(o)) + streamLetters().left(1);
+    default:
+        return QByteArray(1, vhfPortSwitch(o)) + streamLetters().mid(1, 1);
     }
 }
 

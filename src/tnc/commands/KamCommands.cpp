@@ -24,17 +24,28 @@ TncScript KamCommands::hfEntry(TncCommandState& st, const TncContext& c) const
         s += usos(st, c, true);
         s.line("RTTY");
         break;
-    case CommMode::AmtorMonitor: s.line("LAMTOR"); break;
-    case CommMode::AmtorStandby: s.line("AMTOR"); break;
-    case CommMode::Pactor: s += command(c, c.pactorMonitor ? "PTLISTEN" : "PACTOR"); break;
-    case CommMode::Cw: s.line("CW"); break;
+    case CommMode::AmtorMonitor:
+        s.line("LAMTOR");
+        break;
+    case CommMode::AmtorStandby:
+        s.line("AMTOR");
+        break;
+    case CommMode::Pactor:
+        s += command(c, c.pactorMonitor ? "PTLISTEN" : "PACTOR");
+        break;
+    case CommMode::Cw:
+        s.line("CW");
+        break;
     case CommMode::Ascii:
         s += shift(st, c, 'N');
         s += phase(st, c, 'N');
         s += asciiSpeed(st, c, c.asciiSpeed);
         break;
-    case CommMode::Navtex: s.line("NAVTEX"); break;
-    default: break;
+    case CommMode::Navtex:
+        s.line("NAVTEX");
+        break;
+    default:
+        break;
     }
     return s;
 }

@@ -52,7 +52,7 @@ TncScript MfjCommands::pactorStandbyEntry(TncCommandState& st, const TncContext&
     useHfModeLines(st);
     TncScript s = command(c, port(st.options, 1));
     s.line("MODE PT");
-    s += conv({CommMode::Pactor, c.asciiSpeed, c.pactorMonitor});
+    s += conv({ CommMode::Pactor, c.asciiSpeed, c.pactorMonitor });
     return s;
 }
 
@@ -102,7 +102,8 @@ TncScript MfjCommands::hfEntry(TncCommandState& st, const TncContext& c) const
         s += command(c, hfPort);
         s.line("MODE AM").line("NAVTEX ON");
         break;
-    default: break;
+    default:
+        break;
     }
     return s;
 }

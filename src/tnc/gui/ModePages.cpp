@@ -1,7 +1,7 @@
 #include "tnc/gui/ModePages.h"
-#include "core/LinkState.h"
 
 #include "core/CwAbbreviations.h"
+#include "core/LinkState.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
 #include "tnc/ModeSwitch.h"
@@ -21,7 +21,7 @@
 
 namespace {
 QGroupBox* radioGroup(QWidget* parent, const QString& title, const char* name, const QStringList& captions,
-                      QButtonGroup*& group, bool horizontal = true)
+    QButtonGroup*& group, bool horizontal = true)
 {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -39,7 +39,8 @@ QGroupBox* radioGroup(QWidget* parent, const QString& title, const char* name, c
 }
 } // namespace
 
-ModePages::ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter, QWidget* parent)
+ModePages::ModePages(
+    Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter, QWidget* parent)
     : QStackedWidget(parent)
     , station_(station)
     , tnc_(tnc)
@@ -47,17 +48,29 @@ ModePages::ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transm
     , transmitter_(transmitter)
 {
     setObjectName(QStringLiteral("Notebook2"));
-    const char* const titles[] = {"Flags", "Packet", "Baudot", "Morse (CW)", "Amtor",
-                                  "Pactor", "SSB/FM", "Startup", "ASCII"};
+    const char* const titles[]
+        = { "Flags", "Packet", "Baudot", "Morse (CW)", "Amtor", "Pactor", "SSB/FM", "Startup", "ASCII" };
     for (int i = 0; i < 9; ++i) {
         QWidget* page = nullptr;
         switch (i) {
-        case Packet: page = buildPacket(); break;
-        case Baudot: page = buildBaudot(); break;
-        case Morse: page = buildMorse(); break;
-        case Amtor: page = buildAmtor(); break;
-        case Ascii: page = buildAscii(); break;
-        default: page = new QWidget(this); break;
+        case Packet:
+            page = buildPacket();
+            break;
+        case Baudot:
+            page = buildBaudot();
+            break;
+        case Morse:
+            page = buildMorse();
+            break;
+        case Amtor:
+            page = buildAmtor();
+            break;
+        case Ascii:
+            page = buildAscii();
+            break;
+        default:
+            page = new QWidget(this);
+            break;
         }
         page->setObjectName(QString::fromLatin1(titles[i]));
         page->setWindowTitle(QString::fromLatin1(titles[i]));
@@ -65,9 +78,8 @@ ModePages::ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transm
     }
     if (auto* pactorLayout = new QHBoxLayout(widget(Pactor))) {
         auto* breakIn = new QPushButton(QStringLiteral("Break In"), widget(Pactor));
-        connect(breakIn, &QPushButton::clicked, this, [this] {
-            tnc_.run(tnc_.commands().breakIn(tnc_.context()));
-        });
+        connect(breakIn, &QPushButton::clicked, this,
+            [this] { tnc_.run(tnc_.commands().breakIn(tnc_.context())); });
         pactorLayout->addWidget(breakIn);
         pactorLayout->addStretch();
     }
@@ -89,9 +101,9 @@ QWidget* ModePages::buildPacket()
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(radioGroup(page, QStringLiteral("Channel Modes"), "RadioGroupChannel",
-                                 {QStringLiteral("All &Traffic"), QStringLiteral("&CQ/Beacons"), QStringLiteral("&Data"),
-                                  QStringLiteral("&Standby"), QStringLiteral("Read the &Mail")},
-                                 channel_));
+        { QStringLiteral("All &Traffic"), QStringLiteral("&CQ/Beacons"), QStringLiteral("&Data"),
+            QStringLiteral("&Standby"), QStringLiteral("Read the &Mail") },
+        channel_));
     connect(channel_, &QButtonGroup::idClicked, this, [this](int id) {
         if (quiet_)
             return;
@@ -122,7 +134,7 @@ QWidget* ModePages::buildRttyPanel()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(radioGroup(panel, QStringLiteral("Shift"), "RadioGroupShift",
-                                 {QStringLiteral("170"), QStringLiteral("850"), QStringLiteral("425")}, shift_));
+        { QStringLiteral("170"), QStringLiteral("850"), QStringLiteral("425") }, shift_));
     shift425_ = shift_->button(2);
     connect(shift_, &QButtonGroup::idClicked, this, [this](int id) {
         station_.shift = id == 0 ? 'N' : id == 1 ? 'W' : 'C';
@@ -130,7 +142,7 @@ QWidget* ModePages::buildRttyPanel()
             tnc_.run(tnc_.commands().shift(tnc_.context(), station_.shift));
     });
     layout->addWidget(radioGroup(panel, QStringLiteral("Phase"), "RadioGroupPhase",
-                                 {QStringLiteral("Normal"), QStringLiteral("Reverse")}, phase_));
+        { QStringLiteral("Normal"), QStringLiteral("Reverse") }, phase_));
     connect(phase_, &QButtonGroup::idClicked, this, [this](int id) {
         station_.phase = id == 0 ? 'N' : 'R';
         if (!quiet_)
@@ -145,11 +157,11 @@ QWidget* ModePages::buildBaudot()
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(radioGroup(page, QStringLiteral("Speed"), "RadioGroupRTTYSpeed",
-                                 {QStringLiteral("45.5"), QStringLiteral("50"), QStringLiteral("57"),
-                                  QStringLiteral("75"), QStringLiteral("100")},
-                                 rttySpeed_));
+        { QStringLiteral("45.5"), QStringLiteral("50"), QStringLiteral("57"), QStringLiteral("75"),
+            QStringLiteral("100") },
+        rttySpeed_));
     connect(rttySpeed_, &QButtonGroup::idClicked, this, [this](int id) {
-        static const int speeds[] = {45, 50, 57, 75, 100};
+        static const int speeds[] = { 45, 50, 57, 75, 100 };
         station_.rttySpeed = speeds[id];
         if (!quiet_)
             tnc_.run(tnc_.commands().baudotSpeed(tnc_.context(), station_.rttySpeed));
@@ -163,10 +175,10 @@ QWidget* ModePages::buildBaudot()
     layout->addWidget(usos_);
     auto* letters = new QPushButton(QStringLiteral("Letters"), page);
     auto* figures = new QPushButton(QStringLiteral("Figures"), page);
-    connect(letters, &QPushButton::clicked, this,
-            [this] { tnc_.run(tnc_.commands().letters(tnc_.context())); });
-    connect(figures, &QPushButton::clicked, this,
-            [this] { tnc_.run(tnc_.commands().figures(tnc_.context())); });
+    connect(
+        letters, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().letters(tnc_.context())); });
+    connect(
+        figures, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().figures(tnc_.context())); });
     layout->addWidget(letters);
     layout->addWidget(figures);
     layout->addStretch();
@@ -188,7 +200,7 @@ QWidget* ModePages::buildMorse()
     });
     layout->addWidget(new QLabel(QStringLiteral("WPM"), page));
     layout->addWidget(cwSpeed_);
-    for (int speed : {5, 12, 20, 25, 30}) {
+    for (int speed : { 5, 12, 20, 25, 30 }) {
         auto* b = new QPushButton(QString::number(speed), page);
         b->setMaximumWidth(32);
         connect(b, &QPushButton::clicked, this, [this, speed] {
@@ -210,9 +222,8 @@ QWidget* ModePages::buildMorse()
     abbreviations_ = new QListWidget(page);
     abbreviations_->setObjectName(QStringLiteral("ListBoxCW"));
     abbreviations_->setMaximumHeight(70);
-    connect(abbreviations_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        transmitter_.SendText(item->text().toLatin1().left(1));
-    });
+    connect(abbreviations_, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { transmitter_.SendText(item->text().toLatin1().left(1)); });
     layout->addWidget(abbreviations_, 1);
     return page;
 }
@@ -223,12 +234,13 @@ QWidget* ModePages::buildAmtor()
     auto* layout = new QHBoxLayout(page);
     selcal_ = new QCheckBox(QStringLiteral("SELCAL"), page);
     selcal_->setObjectName(QStringLiteral("CheckBoxSELCAL"));
-    connect(selcal_, &QCheckBox::toggled, this, [this](bool on) { station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring; });
+    connect(selcal_, &QCheckBox::toggled, this,
+        [this](bool on) { station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring; });
     quiescent_ = new QCheckBox(QStringLiteral("Quiescent QRV"), page);
     quiescent_->setObjectName(QStringLiteral("CheckBoxQuiescent"));
     auto* breakIn = new QPushButton(QStringLiteral("Break In"), page);
-    connect(breakIn, &QPushButton::clicked, this,
-            [this] { tnc_.run(tnc_.commands().breakIn(tnc_.context())); });
+    connect(
+        breakIn, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().breakIn(tnc_.context())); });
     layout->addWidget(selcal_);
     layout->addWidget(quiescent_);
     layout->addWidget(breakIn);
@@ -241,11 +253,10 @@ QWidget* ModePages::buildAscii()
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(radioGroup(page, QStringLiteral("Speed"), "RadioGroupASCIISpeed",
-                                 {QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("400"),
-                                  QStringLiteral("1200")},
-                                 asciiSpeed_));
+        { QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("1200") },
+        asciiSpeed_));
     connect(asciiSpeed_, &QButtonGroup::idClicked, this, [this](int id) {
-        static const int speeds[] = {110, 300, 400, 1200};
+        static const int speeds[] = { 110, 300, 400, 1200 };
         station_.asciiSpeed = speeds[id];
         if (!quiet_)
             tnc_.run(tnc_.commands().asciiSpeedCommand(tnc_.context(), station_.asciiSpeed));
@@ -263,11 +274,11 @@ void ModePages::setValuesQuietly()
 {
     quiet_ = true;
     usos_->setChecked(true);
-    static const int rtty[] = {45, 50, 57, 75, 100};
+    static const int rtty[] = { 45, 50, 57, 75, 100 };
     for (int i = 0; i < 5; ++i)
         if (rtty[i] == station_.rttySpeed)
             rttySpeed_->button(i)->setChecked(true);
-    static const int ascii[] = {110, 300, 400, 1200};
+    static const int ascii[] = { 110, 300, 400, 1200 };
     for (int i = 0; i < 4; ++i)
         if (ascii[i] == station_.asciiSpeed)
             asciiSpeed_->button(i)->setChecked(true);

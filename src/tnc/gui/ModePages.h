@@ -21,7 +21,8 @@ class ModePages final : public QStackedWidget {
 public:
     enum Page { Flags, Packet, Baudot, Morse, Amtor, Pactor, SsbFm, Startup, Ascii };
 
-    ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter, QWidget* parent = nullptr);
+    ModePages(Station& station, TncDriver& tnc, ModeSwitch& modes, Transmitter& transmitter,
+        QWidget* parent = nullptr);
 
     QWidget* rttyPanel() const { return rttyPanel_; }
     QLabel* dcdIndicator() const { return dcd_; }

@@ -18,7 +18,7 @@ inline bool perlXBaseAvailable()
     if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
         return false;
     QProcess p;
-    p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1")});
+    p.start(QStringLiteral("perl"), { QStringLiteral("-MXBase"), QStringLiteral("-e"), QStringLiteral("1") });
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -37,7 +37,8 @@ inline ToolRun runTool(const QString& program, const QStringList& args)
 
 inline ToolRun runPerl(const QString& script, const QStringList& args)
 {
-    return runTool(QStringLiteral("perl"), QStringList{QStringLiteral("-MXBase"), QStringLiteral("-e"), script} + args);
+    return runTool(QStringLiteral("perl"),
+        QStringList { QStringLiteral("-MXBase"), QStringLiteral("-e"), script } + args);
 }
 
 inline QByteArray readAll(const QString& path)

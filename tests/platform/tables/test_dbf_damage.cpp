@@ -7,8 +7,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 using dbf::DbfTable;
 using dbf::FieldDesc;
@@ -16,7 +16,8 @@ using dbf::FieldType;
 
 namespace {
 
-const QList<FieldDesc> kFields = {{"CALL", FieldType::Character, 10, 0}, {"NOTE", FieldType::Character, 20, 0}};
+const QList<FieldDesc> kFields
+    = { { "CALL", FieldType::Character, 10, 0 }, { "NOTE", FieldType::Character, 20, 0 } };
 
 QByteArray goodTable(const QTemporaryDir& dir, int rows)
 {
@@ -53,22 +54,22 @@ TEST(DbfDamage, DamagedFilesGiveAClearErrorAndNoCrash)
     randomWithPrefix[0] = 0x03;
 
     const std::vector<std::pair<const char*, QByteArray>> cases = {
-        {"empty file", QByteArray()},
-        {"cut inside the header", good.left(40)},
-        {"cut inside the rows", good.left(headerLen + 31 + 5)},
-        {"record count beyond the file", with(4, QByteArray("\x10\x00\x00\x00", 4))},
-        {"record count huge", with(4, QByteArray("\xFF\xFF\xFF\xFF", 4))},
-        {"header length beyond the file", with(8, QByteArray("\xFF\xF0", 2))},
-        {"header length too small", with(8, QByteArray("\x10\x00", 2))},
-        {"record length wrong", with(10, QByteArray("\x30\x00", 2))},
-        {"unknown field type", with(32 + 11, "Q")},
-        {"field width zero", with(32 + 16, QByteArray(1, '\0'))},
-        {"field name empty", with(32, QByteArray(1, '\0'))},
-        {"descriptors not terminated", with(headerLen - 1, "X")},
-        {"bad deletion flag", with(headerLen, "#")},
-        {"not a dBase file", with(0, "\x30")},
-        {"random bytes", random},
-        {"random bytes after a dBase version", randomWithPrefix},
+        { "empty file", QByteArray() },
+        { "cut inside the header", good.left(40) },
+        { "cut inside the rows", good.left(headerLen + 31 + 5) },
+        { "record count beyond the file", with(4, QByteArray("\x10\x00\x00\x00", 4)) },
+        { "record count huge", with(4, QByteArray("\xFF\xFF\xFF\xFF", 4)) },
+        { "header length beyond the file", with(8, QByteArray("\xFF\xF0", 2)) },
+        { "header length too small", with(8, QByteArray("\x10\x00", 2)) },
+        { "record length wrong", with(10, QByteArray("\x30\x00", 2)) },
+        { "unknown field type", with(32 + 11, "Q") },
+        { "field width zero", with(32 + 16, QByteArray(1, '\0')) },
+        { "field name empty", with(32, QByteArray(1, '\0')) },
+        { "descriptors not terminated", with(headerLen - 1, "X") },
+        { "bad deletion flag", with(headerLen, "#") },
+        { "not a dBase file", with(0, "\x30") },
+        { "random bytes", random },
+        { "random bytes after a dBase version", randomWithPrefix },
     };
     for (const auto& [name, bytes] : cases) {
         const QString path = dir.filePath(QStringLiteral("bad.dbf"));
@@ -103,7 +104,7 @@ TEST(DbfDamage, DamagedFilesGiveAClearErrorAndNoCrash)
 
     // A memo table: missing memo file, and a memo pointer past its end.
     const QString memoPath = dir.filePath(QStringLiteral("memo.dbf"));
-    ASSERT_TRUE(DbfTable::create(memoPath, {{"NOTE", FieldType::Memo, 10, 0}}));
+    ASSERT_TRUE(DbfTable::create(memoPath, { { "NOTE", FieldType::Memo, 10, 0 } }));
     ASSERT_TRUE(t.open(memoPath));
     ASSERT_TRUE(t.append() && t.setValue(0, "text") && t.post());
     ASSERT_TRUE(t.append() && t.setValue(0, "more") && t.post());
@@ -129,7 +130,7 @@ TEST(DbfDamage, KilledWriterNeverLosesAReportedRow)
     QSet<QByteArray> reported;
     for (int round = 0; round < 80; ++round) {
         QProcess child;
-        child.start(QStringLiteral(DBF_CRASH_CHILD), {path, QStringLiteral("R%1N").arg(round)});
+        child.start(QStringLiteral(DBF_CRASH_CHILD), { path, QStringLiteral("R%1N").arg(round) });
         ASSERT_TRUE(child.waitForStarted(5000));
         QThread::msleep(rng.bounded(1, 40));
         ::kill(pid_t(child.processId()), SIGKILL);
@@ -140,7 +141,8 @@ TEST(DbfDamage, KilledWriterNeverLosesAReportedRow)
         ASSERT_TRUE(child.readAllStandardError().isEmpty());
 
         DbfTable t;
-        ASSERT_TRUE(t.open(path, DbfTable::Mode::ReadOnly)) << "round " << round << ": " << t.errorString().toStdString();
+        ASSERT_TRUE(t.open(path, DbfTable::Mode::ReadOnly))
+            << "round " << round << ": " << t.errorString().toStdString();
         QSet<QByteArray> present;
         for (bool ok = t.first(); ok; ok = t.next())
             present.insert(t.value("CALL"));

@@ -12,27 +12,27 @@ using dbf::FieldType;
 
 namespace {
 
-const QList<FieldDesc> kAllTypes = {{"NAME", FieldType::Character, 12, 0}, {"NUM", FieldType::Numeric, 8, 2},
-                                    {"COUNT", FieldType::Numeric, 5, 0},    {"RATIO", FieldType::Float, 9, 3},
-                                    {"FLAG", FieldType::Logical, 1, 0},     {"BORN", FieldType::Date, 8, 0},
-                                    {"NOTE", FieldType::Memo, 10, 0}};
+const QList<FieldDesc> kAllTypes = { { "NAME", FieldType::Character, 12, 0 },
+    { "NUM", FieldType::Numeric, 8, 2 }, { "COUNT", FieldType::Numeric, 5, 0 },
+    { "RATIO", FieldType::Float, 9, 3 }, { "FLAG", FieldType::Logical, 1, 0 },
+    { "BORN", FieldType::Date, 8, 0 }, { "NOTE", FieldType::Memo, 10, 0 } };
 
 struct Row {
     QByteArray name, num, count, ratio, flag, born, note;
 };
 
 const std::vector<Row> kRows = {
-    {"K1ABC", "12.50", "7", "0.125", "T", "20100305", "first memo\nwith two lines"},
-    {"DL\xE4\xF6X/P", "-3.00", "-42", "", "F", "19991231", ""},
-    {"", "", "", "", "", "", QByteArray(700, 'm')}, // an empty row with a memo over one block
-    {"LAST", "0.00", "99999", "12345.678", "T", "20261215", "end"},
+    { "K1ABC", "12.50", "7", "0.125", "T", "20100305", "first memo\nwith two lines" },
+    { "DL\xE4\xF6X/P", "-3.00", "-42", "", "F", "19991231", "" },
+    { "", "", "", "", "", "", QByteArray(700, 'm') }, // an empty row with a memo over one block
+    { "LAST", "0.00", "99999", "12345.678", "T", "20261215", "end" },
 };
 
 // Perl prints each record as deleted flag and fields, separated by 0x1F, one per line.
-const QString kPerlDump = QStringLiteral(
-    "my $t=new XBase($ARGV[0]) or die XBase->errstr;"
-    "for my $i (0..$t->last_record){my @r=$t->get_record($i);"
-    "print join(\"\\x1f\", map { defined $_ ? $_ : '' } @r), \"\\x1e\";}");
+const QString kPerlDump
+    = QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
+                     "for my $i (0..$t->last_record){my @r=$t->get_record($i);"
+                     "print join(\"\\x1f\", map { defined $_ ? $_ : '' } @r), \"\\x1e\";}");
 
 QByteArray perlNumber(const QByteArray& v)
 {
@@ -55,7 +55,7 @@ TEST(DbfInterop, PerlXBaseAndDbviewReadOurTables)
         ASSERT_TRUE(t.open(path));
         for (const auto& r : kRows) {
             ASSERT_TRUE(t.append());
-            const QByteArray values[] = {r.name, r.num, r.count, r.ratio, r.flag, r.born, r.note};
+            const QByteArray values[] = { r.name, r.num, r.count, r.ratio, r.flag, r.born, r.note };
             for (int i = 0; i < 7; ++i)
                 ASSERT_TRUE(t.setValue(i, values[i])) << i;
             ASSERT_TRUE(t.post());
@@ -66,7 +66,7 @@ TEST(DbfInterop, PerlXBaseAndDbviewReadOurTables)
 
     if (!perlXBaseAvailable())
         GTEST_SKIP() << "Perl XBase not installed";
-    const auto perl = runPerl(kPerlDump, {path});
+    const auto perl = runPerl(kPerlDump, { path });
     ASSERT_EQ(perl.exitCode, 0) << perl.err.toStdString();
     const QList<QByteArray> records = perl.out.split('\x1e');
     ASSERT_EQ(records.size(), int(kRows.size()) + 1);
@@ -87,7 +87,8 @@ TEST(DbfInterop, PerlXBaseAndDbviewReadOurTables)
     if (QStandardPaths::findExecutable(QStringLiteral("dbview")).isEmpty())
         GTEST_SKIP() << "dbview not installed";
     // dbview shows the stored bytes of each field and leaves deleted rows out.
-    const auto view = runTool(QStringLiteral("dbview"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("\x1f"), path});
+    const auto view = runTool(QStringLiteral("dbview"),
+        { QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("\x1f"), path });
     ASSERT_EQ(view.exitCode, 0);
     QList<QByteArray> lines = view.out.split('\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
@@ -111,15 +112,17 @@ TEST(DbfInterop, WeReadPerlXBaseTables)
         GTEST_SKIP() << "Perl XBase not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("theirs.dbf"));
-    const auto made = runPerl(QStringLiteral(
-        "my $t=XBase->create(name=>$ARGV[0],field_names=>['NAME','NUM','FLAG','BORN','NOTE'],"
-        "field_types=>['C','N','L','D','M'],field_lengths=>[10,8,1,8,10],field_decimals=>[0,2,0,0,0])"
-        " or die XBase->errstr;"
-        "$t->set_record(0,'K1ABC',12.5,1,'20100305',\"hello memo\\nline2\");"
-        "$t->set_record(1,\"DL\\xe4X\",-3,0,'19991231','');"
-        "$t->set_record(2,'GONE',1,1,'20000101','x'); $t->delete_record(2);"
-        "$t->set_record(3,'LONGMEMO',undef,undef,undef,'y' x 2000);"
-        "$t->close;"), {path});
+    const auto made = runPerl(
+        QStringLiteral(
+            "my $t=XBase->create(name=>$ARGV[0],field_names=>['NAME','NUM','FLAG','BORN','NOTE'],"
+            "field_types=>['C','N','L','D','M'],field_lengths=>[10,8,1,8,10],field_decimals=>[0,2,0,0,0])"
+            " or die XBase->errstr;"
+            "$t->set_record(0,'K1ABC',12.5,1,'20100305',\"hello memo\\nline2\");"
+            "$t->set_record(1,\"DL\\xe4X\",-3,0,'19991231','');"
+            "$t->set_record(2,'GONE',1,1,'20000101','x'); $t->delete_record(2);"
+            "$t->set_record(3,'LONGMEMO',undef,undef,undef,'y' x 2000);"
+            "$t->close;"),
+        { path });
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     DbfTable t;
@@ -146,7 +149,7 @@ TEST(DbfInterop, WeReadPerlXBaseTables)
     t.close();
     ASSERT_TRUE(t.open(path));
     ASSERT_TRUE(t.append() && t.setValue("NAME", "OURS") && t.setValue("NOTE", "our memo") && t.post());
-    const auto back = runPerl(kPerlDump, {path});
+    const auto back = runPerl(kPerlDump, { path });
     ASSERT_EQ(back.exitCode, 0);
     const QList<QByteArray> records = back.out.split('\x1e');
     ASSERT_EQ(records.size(), 6);

@@ -15,12 +15,11 @@ namespace {
 
 QList<FieldDesc> callBandFields()
 {
-    return {{"CALL", FieldType::Character, 10, 0},
-            {"BAND", FieldType::Character, 3, 0},
-            {"NOTE", FieldType::Character, 8, 0}};
+    return { { "CALL", FieldType::Character, 10, 0 }, { "BAND", FieldType::Character, 3, 0 },
+        { "NOTE", FieldType::Character, 8, 0 } };
 }
 
-const QList<TagDesc> kCallBand = {{"CALL_BAND", {"CALL", "BAND"}}};
+const QList<TagDesc> kCallBand = { { "CALL_BAND", { "CALL", "BAND" } } };
 
 bool addRow(DbfTable& t, const QByteArray& call, const QByteArray& band, const QByteArray& note = {})
 {
@@ -47,7 +46,7 @@ protected:
     void makeCallTable()
     {
         QString error;
-        EXPECT_FALSE(DbfTable::create(path, callBandFields(), {{"BAD", {"CALL", "MODE"}}}, &error));
+        EXPECT_FALSE(DbfTable::create(path, callBandFields(), { { "BAD", { "CALL", "MODE" } } }, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("MODE")));
         ASSERT_TRUE(DbfTable::create(path, callBandFields(), kCallBand, &error)) << error.toStdString();
     }
@@ -59,11 +58,13 @@ protected:
 
 TEST_F(DbfTableTest, EveryFieldTypeRoundTripsThroughTheFile)
 {
-    const QList<FieldDesc> fields = {{"NAME", FieldType::Character, 6, 0},  {"NUM", FieldType::Numeric, 8, 2},
-                                     {"RATIO", FieldType::Float, 10, 3},    {"FLAG", FieldType::Logical, 1, 0},
-                                     {"BORN", FieldType::Date, 8, 0},       {"NOTE", FieldType::Memo, 10, 0}};
+    const QList<FieldDesc> fields
+        = { { "NAME", FieldType::Character, 6, 0 }, { "NUM", FieldType::Numeric, 8, 2 },
+              { "RATIO", FieldType::Float, 10, 3 }, { "FLAG", FieldType::Logical, 1, 0 },
+              { "BORN", FieldType::Date, 8, 0 }, { "NOTE", FieldType::Memo, 10, 0 } };
     QString error;
-    ASSERT_TRUE(DbfTable::create(dir.filePath(QStringLiteral("all")), fields, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(DbfTable::create(dir.filePath(QStringLiteral("all")), fields, {}, &error))
+        << error.toStdString();
     const QString file = dir.filePath(QStringLiteral("all.dbf"));
     ASSERT_TRUE(QFileInfo::exists(file)) << "a missing extension becomes a lower-case .dbf";
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("all.dbt"))));
@@ -120,20 +121,22 @@ TEST_F(DbfTableTest, TagOrdersByWholeKeyAndSeeksOnFirstField)
     makeCallTable();
     DbfTable t;
     ASSERT_TRUE(t.open(path, DbfTable::Mode::Shared, kCallBand));
-    for (auto [call, band] : {std::pair{"W1AW", "40"}, {"K1ABC", "20"}, {"DL1XX", "15"}, {"K1ABC", "10"}, {"K1ABD", "80"}})
+    for (auto [call, band] : { std::pair { "W1AW", "40" }, { "K1ABC", "20" }, { "DL1XX", "15" },
+             { "K1ABC", "10" }, { "K1ABD", "80" } })
         ASSERT_TRUE(addRow(t, call, band));
 
-    EXPECT_EQ(walk(t), QStringList({"W1AW/40", "K1ABC/20", "DL1XX/15", "K1ABC/10", "K1ABD/80"})) << "physical order";
+    EXPECT_EQ(walk(t), QStringList({ "W1AW/40", "K1ABC/20", "DL1XX/15", "K1ABC/10", "K1ABD/80" }))
+        << "physical order";
     EXPECT_FALSE(t.setTag("NOPE"));
     ASSERT_TRUE(t.setTag("Call_Band")) << "tag names match without regard to case";
-    EXPECT_EQ(walk(t), QStringList({"DL1XX/15", "K1ABC/10", "K1ABC/20", "K1ABD/80", "W1AW/40"}));
+    EXPECT_EQ(walk(t), QStringList({ "DL1XX/15", "K1ABC/10", "K1ABC/20", "K1ABD/80", "W1AW/40" }));
 
     ASSERT_TRUE(t.seekExact("K1ABC"));
     EXPECT_EQ(t.value("BAND"), "10") << "the first row of the call in key order";
     QStringList bands;
     t.walkWhile([](const dbf::RecordView& v) { return v.value(0) == "K1ABC"; },
-                [&](const dbf::RecordView& v) { bands << QString::fromLatin1(v.value(1)); });
-    EXPECT_EQ(bands, QStringList({"10", "20"}));
+        [&](const dbf::RecordView& v) { bands << QString::fromLatin1(v.value(1)); });
+    EXPECT_EQ(bands, QStringList({ "10", "20" }));
     EXPECT_EQ(t.value("CALL"), "K1ABD") << "the walk stops on the first row that fails";
 
     ASSERT_TRUE(t.seekExact("W1AW"));
@@ -154,14 +157,14 @@ TEST_F(DbfTableTest, TagOrdersByWholeKeyAndSeeksOnFirstField)
     ASSERT_TRUE(t.seekExact("K1ABD"));
     ASSERT_TRUE(t.deleteRow());
     EXPECT_EQ(t.value("CALL"), "W1AW") << "delete moves to the next row";
-    EXPECT_EQ(walk(t), QStringList({"K1ABC/10", "K1ABC/20", "W1AW/40", "ZL1AA/15"}));
+    EXPECT_EQ(walk(t), QStringList({ "K1ABC/10", "K1ABC/20", "W1AW/40", "ZL1AA/15" }));
     EXPECT_EQ(t.rowCount(), 4);
     ASSERT_TRUE(t.last());
     ASSERT_TRUE(t.prior());
     EXPECT_EQ(t.value("CALL"), "W1AW");
 
     t.setFilter([](const dbf::RecordView& v) { return v.value(1) != "20"; });
-    EXPECT_EQ(walk(t), QStringList({"K1ABC/10", "W1AW/40", "ZL1AA/15"}));
+    EXPECT_EQ(walk(t), QStringList({ "K1ABC/10", "W1AW/40", "ZL1AA/15" }));
     ASSERT_TRUE(t.seekExact("K1ABC"));
     EXPECT_FALSE(t.next() && t.value("CALL") == "K1ABC") << "the filter holds for steps and seeks";
     t.clearFilter();
@@ -171,7 +174,7 @@ TEST_F(DbfTableTest, TagOrdersByWholeKeyAndSeeksOnFirstField)
     t.close();
     ASSERT_TRUE(t.open(path, DbfTable::Mode::ReadOnly, kCallBand));
     ASSERT_TRUE(t.setTag("call_band"));
-    EXPECT_EQ(walk(t), QStringList({"K1ABC/10", "K1ABC/20", "W1AW/40", "ZL1AA/15"}));
+    EXPECT_EQ(walk(t), QStringList({ "K1ABC/10", "K1ABC/20", "W1AW/40", "ZL1AA/15" }));
 }
 
 TEST_F(DbfTableTest, HandlesAndProcessesSeeTheSameRows)
@@ -179,22 +182,23 @@ TEST_F(DbfTableTest, HandlesAndProcessesSeeTheSameRows)
     makeCallTable();
     DbfTable a, b;
     ASSERT_TRUE(a.open(path, DbfTable::Mode::Shared, kCallBand));
-    ASSERT_TRUE(b.open(path, DbfTable::Mode::ReadOnly, {{"NOTE", {"NOTE"}}}));
+    ASSERT_TRUE(b.open(path, DbfTable::Mode::ReadOnly, { { "NOTE", { "NOTE" } } }));
     ASSERT_TRUE(addRow(a, "K1ABC", "20", "b"));
     ASSERT_TRUE(addRow(a, "DL1XX", "20", "a"));
     EXPECT_EQ(b.rowCount(), 2);
     ASSERT_TRUE(b.setTag("note"));
-    EXPECT_EQ(walk(b), QStringList({"DL1XX/20", "K1ABC/20"})) << "tags of both handles are kept current";
+    EXPECT_EQ(walk(b), QStringList({ "DL1XX/20", "K1ABC/20" })) << "tags of both handles are kept current";
     ASSERT_TRUE(b.setTag("call_band")) << "a tag another handle asked for is there too";
 
     // Another process appends: the next positioning call sees it.
     if (perlXBaseAvailable()) {
-        const auto r = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
-                                              "$t->set_record($t->last_record+1,'AA1AA','40','c') or die; $t->close;"),
-                               {path});
+        const auto r
+            = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
+                                     "$t->set_record($t->last_record+1,'AA1AA','40','c') or die; $t->close;"),
+                { path });
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_TRUE(a.setTag("CALL_BAND"));
-        EXPECT_EQ(walk(a), QStringList({"AA1AA/40", "DL1XX/20", "K1ABC/20"}));
+        EXPECT_EQ(walk(a), QStringList({ "AA1AA/40", "DL1XX/20", "K1ABC/20" }));
         EXPECT_EQ(b.rowCount(), 3);
     }
 }
@@ -208,21 +212,27 @@ TEST_F(DbfTableTest, ExclusiveUseAndMaintenance)
         EXPECT_FALSE(exclusive.open(path, DbfTable::Mode::Exclusive)) << "in use here";
         EXPECT_FALSE(shared.pack()) << "pack needs exclusive use";
         if (!QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) {
-            EXPECT_NE(runTool(QStringLiteral("flock"), {QStringLiteral("-nx"), path, QStringLiteral("true")}).exitCode, 0)
+            EXPECT_NE(
+                runTool(QStringLiteral("flock"), { QStringLiteral("-nx"), path, QStringLiteral("true") })
+                    .exitCode,
+                0)
                 << "another process cannot take it for exclusive use";
-            EXPECT_EQ(runTool(QStringLiteral("flock"), {QStringLiteral("-ns"), path, QStringLiteral("true")}).exitCode, 0);
+            EXPECT_EQ(
+                runTool(QStringLiteral("flock"), { QStringLiteral("-ns"), path, QStringLiteral("true") })
+                    .exitCode,
+                0);
         }
     }
     DbfTable t, other;
     ASSERT_TRUE(t.open(path, DbfTable::Mode::Exclusive, kCallBand));
     EXPECT_FALSE(other.open(path, DbfTable::Mode::ReadOnly));
-    for (auto call : {"C1", "B2", "A3", "D4"})
+    for (auto call : { "C1", "B2", "A3", "D4" })
         ASSERT_TRUE(addRow(t, call, "20"));
     ASSERT_TRUE(t.goTo(2) && t.deleteRow());
     ASSERT_TRUE(t.pack()) << t.errorString().toStdString();
     EXPECT_EQ(readAll(path)[4], 3);
     ASSERT_TRUE(t.setTag("CALL_BAND"));
-    EXPECT_EQ(walk(t), QStringList({"A3/20", "C1/20", "D4/20"}));
+    EXPECT_EQ(walk(t), QStringList({ "A3/20", "C1/20", "D4/20" }));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".pack-tmp")));
     ASSERT_TRUE(t.empty());
     EXPECT_EQ(t.rowCount(), 0);
@@ -273,22 +283,25 @@ namespace {
 // state, then the rows next() visits.
 std::string whereAndOnward(DbfTable& t)
 {
-    QStringList out{QStringLiteral("rec %1 eof %2 bof %3 on %4 tag [%5] %6")
-                        .arg(t.recNo())
-                        .arg(t.eof())
-                        .arg(t.bof())
-                        .arg(t.onRow())
-                        .arg(QString::fromLatin1(t.currentTag()))
-                        .arg(t.state() == DbfTable::State::Browse ? "browse" : "writing")};
+    QStringList out { QStringLiteral("rec %1 eof %2 bof %3 on %4 tag [%5] %6")
+                          .arg(t.recNo())
+                          .arg(t.eof())
+                          .arg(t.bof())
+                          .arg(t.onRow())
+                          .arg(QString::fromLatin1(t.currentTag()))
+                          .arg(t.state() == DbfTable::State::Browse ? "browse" : "writing") };
     while (t.next())
         out << QString::fromLatin1(t.value("CALL") + "/" + t.value("BAND"));
     return out.join(QStringLiteral(" | ")).toStdString();
 }
 
-const std::pair<const char*, const char*> kFiveRows[] = {
-    {"W1AW", "40"}, {"K1ABC", "20"}, {"DL1XX", "15"}, {"K1ABC", "10"}, {"K1ABD", "80"}};
+const std::pair<const char*, const char*> kFiveRows[]
+    = { { "W1AW", "40" }, { "K1ABC", "20" }, { "DL1XX", "15" }, { "K1ABC", "10" }, { "K1ABD", "80" } };
 
-bool notOn20(const dbf::RecordView& v) { return v.value(1) != "20"; }
+bool notOn20(const dbf::RecordView& v)
+{
+    return v.value(1) != "20";
+}
 
 } // namespace
 
@@ -310,8 +323,8 @@ TEST_F(DbfTableTest, RowAtReadsByNumberAndLeavesCursorTagAndFilter)
     const struct {
         qint64 recNo;
         QByteArray call, band, note;
-    } rows[] = {{5, "K1ABD", "80", "n5"}, {1, "W1AW", "40", "n1"}, {2, "K1ABC", "20", "n2"},
-                {4, "K1ABC", "10", "n4"}, {3, "DL1XX", "15", "n3"}};
+    } rows[] = { { 5, "K1ABD", "80", "n5" }, { 1, "W1AW", "40", "n1" }, { 2, "K1ABC", "20", "n2" },
+        { 4, "K1ABC", "10", "n4" }, { 3, "DL1XX", "15", "n3" } };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.recNo);
         const auto row = t.rowAt(r.recNo);
@@ -337,7 +350,7 @@ TEST_F(DbfTableTest, RowAtReadsByNumberAndLeavesCursorTagAndFilter)
 
     // A row number is physical: no row for a deleted one or one out of range.
     ASSERT_TRUE(other.goTo(3) && other.deleteRow());
-    for (qint64 recNo : {qint64(3), qint64(0), qint64(-1), qint64(6), qint64(1) << 40}) {
+    for (qint64 recNo : { qint64(3), qint64(0), qint64(-1), qint64(6), qint64(1) << 40 }) {
         SCOPED_TRACE(recNo);
         EXPECT_FALSE(t.rowAt(recNo).has_value());
     }
@@ -366,9 +379,10 @@ TEST_F(DbfTableTest, RowAtSeesRowsAnotherHandleOrProcessAppended)
     EXPECT_EQ(reader.recNo(), 1);
 
     if (perlXBaseAvailable()) {
-        const auto r = runPerl(QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
-                                              "$t->set_record($t->last_record+1,'AA1AA','15','far') or die; $t->close;"),
-                               {path});
+        const auto r = runPerl(
+            QStringLiteral("my $t=new XBase($ARGV[0]) or die XBase->errstr;"
+                           "$t->set_record($t->last_record+1,'AA1AA','15','far') or die; $t->close;"),
+            { path });
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const auto far = reader.rowAt(3);
         ASSERT_TRUE(far.has_value()) << "the file is read again when it changed";
@@ -390,41 +404,41 @@ TEST_F(DbfTableTest, CursorGuardPutsBackTagFilterAndPosition)
         std::function<void(DbfTable&)> place;
         bool deleteTheRow; // the row the cursor stood on goes away meanwhile
     } cases[] = {
-        {"on a row, tag and filter",
-         [](DbfTable& t) {
-             t.setTag("CALL_BAND");
-             t.setFilter(notOn20);
-             t.seekExact("K1ABC");
-         },
-         false},
-        {"on a row that is deleted meanwhile",
-         [](DbfTable& t) {
-             t.setTag("CALL_BAND");
-             t.seekExact("DL1XX");
-         },
-         true},
-        {"past the end",
-         [](DbfTable& t) {
-             t.setTag("CALL_BAND");
-             t.setFilter(notOn20);
-             t.last();
-             t.next();
-         },
-         false},
-        {"before the start, physical order",
-         [](DbfTable& t) {
-             t.setTag({});
-             t.first();
-             t.prior();
-         },
-         false},
-        {"no row passes the filter",
-         [](DbfTable& t) {
-             t.setTag("CALL_BAND");
-             t.setFilter([](const dbf::RecordView&) { return false; });
-             t.first();
-         },
-         false},
+        { "on a row, tag and filter",
+            [](DbfTable& t) {
+                t.setTag("CALL_BAND");
+                t.setFilter(notOn20);
+                t.seekExact("K1ABC");
+            },
+            false },
+        { "on a row that is deleted meanwhile",
+            [](DbfTable& t) {
+                t.setTag("CALL_BAND");
+                t.seekExact("DL1XX");
+            },
+            true },
+        { "past the end",
+            [](DbfTable& t) {
+                t.setTag("CALL_BAND");
+                t.setFilter(notOn20);
+                t.last();
+                t.next();
+            },
+            false },
+        { "before the start, physical order",
+            [](DbfTable& t) {
+                t.setTag({});
+                t.first();
+                t.prior();
+            },
+            false },
+        { "no row passes the filter",
+            [](DbfTable& t) {
+                t.setTag("CALL_BAND");
+                t.setFilter([](const dbf::RecordView&) { return false; });
+                t.first();
+            },
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,9 +483,9 @@ TEST_F(DbfTableTest, CursorGuardPutsBackOnlyThePartsAskedFor)
         bool filter;
         qint64 recNo;
     } cases[] = {
-        {dbf::CursorGuard::Tag, "CALL_BAND", false, 2},
-        {dbf::CursorGuard::Tag | dbf::CursorGuard::Filter, "CALL_BAND", true, 2},
-        {dbf::CursorGuard::Filter | dbf::CursorGuard::Row, "", true, 4},
+        { dbf::CursorGuard::Tag, "CALL_BAND", false, 2 },
+        { dbf::CursorGuard::Tag | dbf::CursorGuard::Filter, "CALL_BAND", true, 2 },
+        { dbf::CursorGuard::Filter | dbf::CursorGuard::Row, "", true, 4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parts);
