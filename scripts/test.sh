@@ -4,6 +4,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HALVIX_BUILD_DIR:-$here/build}"
 "$here/scripts/build.sh"
+"$here/scripts/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest -j "$(nproc)" --output-on-failure --timeout 600
