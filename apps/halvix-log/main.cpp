@@ -44,13 +44,13 @@ const char* const kHelp = "Usage: halvix-log COMMAND FILE [options]\n"
 // errors to standard error. The command itself is the operator's "yes".
 class TerminalPrompter final : public Prompter {
 public:
-    void message(Kind kind, const QString& text) override
+    void show(Kind kind, const QString& text) override
     {
         std::FILE* out = kind == Kind::Information ? stdout : stderr;
         std::fprintf(out, "%s\n", text.toLocal8Bit().constData());
     }
-    bool confirm(const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    bool ask(const QString&) override { return true; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }

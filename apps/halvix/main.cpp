@@ -14,10 +14,64 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const kHelp = "Usage: halvix [--station-dir DIR]\n"
+                          "\n"
+                          "Halvix, a station program for the keyboard modes: a terminal for a\n"
+                          "multi-mode TNC on a serial port, with logbook and automatic operation.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --station-dir DIR  The station directory: Halvix.ini and every data file\n"
+                          "                     (logs, macros, sounds, capture files). Without it:\n"
+                          "                     $HALVIX_HOME, else $XDG_DATA_HOME/halvix\n"
+                          "                     (~/.local/share/halvix). One station runs per directory.\n"
+                          "  -h, --help         This text.\n"
+                          "  -v, --version      The version.\n"
+                          "\n"
+                          "Halvix.ini in the station directory holds the settings: your callsign\n"
+                          "(Mycallsign) and the TNC model (TNC) under [My Station], the port number\n"
+                          "(COM Port) under [Serial Port], and under [Serial devices] the device\n"
+                          "path of each port number (COM1=/dev/ttyUSB0 ... COM8=/dev/ttyUSB7).\n"
+                          "\n"
+                          "Without a TNC: halvix-tncsim --link PATH simulates one on a pseudo-\n"
+                          "terminal; set COMn=PATH (relative to the station directory) and start\n"
+                          "Halvix. scripts/run-demo.sh does all of this with a demo station.\n";
+
+// How long a SIGTERM may take beyond the exit delay before the process ends
+// regardless: an unattended station must never hang.
+constexpr int kShutdownGraceMs = 5000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // The options first, without a display: --help works on a console.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    const QCommandLineOption versionOption(QStringList { QStringLiteral("v"), QStringLiteral("version") });
+    const QCommandLineOption stationDirOption(
+        QStringLiteral("station-dir"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({ helpOption, versionOption, stationDirOption });
+    // Qt's own options (-platform, -style ...) are known only once the
+    // application has taken them out: a failed parse is tried again then.
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(helpOption)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (parsed && parser.isSet(versionOption)) {
+        std::printf("Halvix %s\n", HALVIX_VERSION);
+        return 0;
+    }
+
     // Sounds play through GStreamer: Qt's ffmpeg media backend crashes on a
     // machine without an audio server.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -25,16 +79,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Halvix station program for the keyboard modes."));
-    parser.addHelpOption();
-    QCommandLineOption stationDirOption(QStringLiteral("station-dir"),
-        QStringLiteral("Station directory (default $HALVIX_HOME, "
-                       "else $XDG_DATA_HOME/halvix)."),
-        QStringLiteral("DIR"));
-    parser.addOption(stationDirOption);
-    parser.process(app);
+    if (!parsed && !parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "halvix: %s\n%s", qPrintable(parser.errorText()), kHelp);
+        return 2;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(versionOption)) {
+        std::fputs(parser.isSet(helpOption) ? kHelp : "Halvix " HALVIX_VERSION "\n", stdout);
+        return 0;
+    }
 
     const QString stationDir = resolveStationDir(parser.value(stationDirOption));
     if (!QDir().mkpath(stationDir)) {
@@ -79,8 +131,14 @@ int main(int argc, char** argv)
     prompter.setParent(&main);
 
     UnixSignals unixSignals;
-    QObject::connect(
-        &unixSignals, &UnixSignals::terminateRequested, &main, [&main](int) { main.lifecycle().shutDown(); });
+    QObject::connect(&unixSignals, &UnixSignals::terminateRequested, &main, [&main, &station](int) {
+        const int deadline = station.settings.shutDownDelay * 1000 + kShutdownGraceMs;
+        QTimer::singleShot(deadline, [] {
+            std::fputs("halvix: the shut-down did not end in time; ending now\n", stderr);
+            std::_Exit(0);
+        });
+        main.lifecycle().shutDown();
+    });
 
     main.show();
     return app.exec();

@@ -19,9 +19,9 @@ constexpr int kContacts = 100000;
 
 class QuietPrompter final : public Prompter {
 public:
-    void message(Kind, const QString&) override { }
-    bool confirm(const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    void show(Kind, const QString&) override { }
+    bool ask(const QString&) override { return true; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
     {
         return std::nullopt;
     }

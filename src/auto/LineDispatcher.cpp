@@ -76,11 +76,15 @@ void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
         consume(Consumer::MessageStore, line);
 
     // A monitored frame is another station's text: it never counts as our
-    // TNC's own connect, disconnect or busy report. The text of a frame
-    // whose header stood alone on the line before is monitored too.
+    // TNC's own connect, disconnect or busy report. Its text may hold line
+    // ends, so every line that follows its header without a pause in the
+    // data belongs to it, up to the next header or the TNC's prompt.
     const bool header = Callsigns::IsHeaderLine(line, station_.tncModel);
-    const bool monitored = header || previousWasBareHeader_;
-    previousWasBareHeader_ = header && line.trimmed().endsWith(':');
+    if (header)
+        inFrame_ = true;
+    else if (!inFrame_ || receive_.lineFollowedPause() || line.startsWith("cmd:"))
+        inFrame_ = false;
+    const bool monitored = inFrame_;
 
     if (IsPacketMode(station_.commMode))
         packetAnalysers(line, monitored);
@@ -197,10 +201,8 @@ void LineDispatcher::colourHeaderLine(const QByteArray& line)
 {
     const Settings& s = station_.settings;
     if (!Callsigns::IsHeaderLine(line, station_.tncModel)) {
-        // The insertion colour is left alone here: resetting it on every
-        // plain line would undo the transmit colour on the TX key's own
-        // line end. It returns to the incoming colour after a header.
         station_.lastLineWasHeader = false;
+        receive_.setReceiveColour(s.colours.incomingText);
         return;
     }
     station_.lastHeader = line.left(82);

@@ -96,5 +96,5 @@ private:
     std::array<std::vector<LineHandler>, size_t(Consumer::Count)> consumers_;
     std::array<std::vector<LineHandler>, size_t(Slot::Count)> analysers_;
     QByteArray lastLine_;
-    bool previousWasBareHeader_ = false;
+    bool inFrame_ = false; // the lines come from a monitored frame
 };

@@ -1,6 +1,10 @@
 #include "core/ReceivePipeline.h"
 
 #include "core/Station.h"
+#include "platform/Clock.h"
+#include "platform/TncLink.h"
+
+#include <algorithm>
 
 namespace {
 const QByteArray kOverflowNotice = QByteArrayLiteral("Buffer reset to avoid overflow");
@@ -36,8 +40,21 @@ void ReceivePipeline::resetForOverflow()
     }
 }
 
+qint64 ReceivePipeline::pauseMs() const
+{
+    // 20 characters of 10 bits each.
+    return std::max<qint64>(1, 200 * 1000 / normaliseBitRate(station_.settings.comDataBits));
+}
+
 void ReceivePipeline::appendReceived(const QByteArray& block)
 {
+    const qint64 now = station_.clock.monotonicMs();
+    const bool pause = !anyBlock_ || now - lastBlockMs_ > pauseMs();
+    anyBlock_ = true;
+    lastBlockMs_ = now;
+    if (lastLine_.isEmpty())
+        currentAfterPause_ = pause;
+
     if (lineCount_ == 0) {
         view_.newLine();
         lineCount_ = 1;
@@ -76,6 +93,8 @@ void ReceivePipeline::appendReceived(const QByteArray& block)
             view_.scrollToEnd(caret);
             lastCompleted_ = lastLine_;
             lastLine_.clear();
+            completedAfterPause_ = currentAfterPause_;
+            currentAfterPause_ = false; // the next line follows at once
             if (lineHandler_)
                 lineHandler_(lastCompleted_.left(kMaxDispatchedLine));
             break;
@@ -91,6 +110,24 @@ void ReceivePipeline::appendReceived(const QByteArray& block)
         view_.appendToLastLine(pending);
         lastLine_ += pending;
     }
+}
+
+void ReceivePipeline::appendNotice(const QByteArray& text)
+{
+    if (lineCount_ == 0) {
+        view_.newLine();
+        lineCount_ = 1;
+    }
+    const QByteArray partial = lastLine_;
+    if (!partial.isEmpty()) {
+        view_.newLine();
+        ++lineCount_;
+    }
+    view_.completeLine(text);
+    ++lineCount_;
+    if (!partial.isEmpty())
+        view_.appendToLastLine(partial);
+    scrollToEnd();
 }
 
 void ReceivePipeline::scrollToEnd()

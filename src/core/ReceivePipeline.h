@@ -25,6 +25,10 @@ public:
 
     // AppendReceived: received bytes or a notice for the receive window.
     void appendReceived(const QByteArray& block);
+    // A notice of the station's own (a lost port, a warning in the
+    // shut-down): a line of its own that the dispatcher never sees. A partly
+    // received line is shown again after it and goes on being received.
+    void appendNotice(const QByteArray& text);
     // Empties the window (RX Clear); the next block starts a new line.
     void clear();
 
@@ -38,6 +42,11 @@ public:
     const QByteArray& lastLine() const { return lastLine_; }
     // The last completed line (the settings window's last-line field).
     const QByteArray& lastCompletedLine() const { return lastCompleted_; }
+    // Whether the line just completed began after a pause in the data from
+    // the port (about 20 characters' time at the port's speed). A TNC sends
+    // a monitored frame as one burst: lines that follow its header without
+    // a pause are the frame's text.
+    bool lineFollowedPause() const { return completedAfterPause_; }
 
 private:
     void resetForOverflow();
@@ -45,7 +54,13 @@ private:
     Station& station_;
     ReceiveView& view_;
     LineHandler lineHandler_;
+    qint64 pauseMs() const;
+
     int lineCount_ = 0; // lines in the window, the one being built included
+    bool anyBlock_ = false;
+    qint64 lastBlockMs_ = 0;
+    bool currentAfterPause_ = true;
+    bool completedAfterPause_ = true;
     QByteArray lastLine_; // the window's last line as shown
     QByteArray lastCompleted_;
 };

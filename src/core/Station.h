@@ -45,7 +45,6 @@ struct Station {
     int packetChannelMode = 0; // 0 All Traffic .. 4 Read the Mail
     // TX indicator: true while transmitting.
     bool transmitting = false;
-    bool autoQsy = false; // automatic QSY on DX alert, turned off by Transmit
 
     // The last monitored packet header (82 characters) and whether the last
     // completed line was one.

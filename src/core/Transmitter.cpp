@@ -21,6 +21,8 @@ void Transmitter::SendText(const QByteArray& text)
         watch_.armed();
     }
     view_.appendToLastLine(text);
+    if (!text.isEmpty())
+        lineOpen_ = true;
 }
 
 void Transmitter::SendLine(const QByteArray& text)
@@ -33,6 +35,20 @@ void Transmitter::SendLine(const QByteArray& text)
             wait_(station_.settings.terminalCrLfDelay);
     }
     view_.newLine();
+    lineOpen_ = false;
+}
+
+void Transmitter::beginCommandEcho()
+{
+    if (lineOpen_) {
+        view_.newLine();
+        lineOpen_ = false;
+    }
+}
+
+void Transmitter::endCommandEcho()
+{
+    beginCommandEcho();
 }
 
 char Transmitter::keyTyped(char key)
@@ -52,5 +68,36 @@ char Transmitter::keyTyped(char key)
     }
     if (link_.isOpen())
         link_.write(QByteArray(1, key));
+    if (key == '\r')
+        lineOpen_ = false;
+    else if (static_cast<unsigned char>(key) >= 32)
+        lineOpen_ = true;
     return key;
+}
+
+QByteArray textForTnc(const QString& text, int* dropped)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    int left = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += '\r';
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += '\r';
+        } else if (c.unicode() <= 0xFF) {
+            out += char(c.unicode());
+        } else {
+            ++left;
+            // A surrogate pair is one character.
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+        }
+    }
+    if (dropped)
+        *dropped = left;
+    return out;
 }

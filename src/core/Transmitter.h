@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <functional>
 
 struct Station;
@@ -29,6 +30,12 @@ public:
     // nothing for it (its replacement text was echoed instead).
     char keyTyped(char key);
 
+    // A TNC command's echo stands on its own line in the transmit window:
+    // begin ends a line that typed or sent text left open, end closes the
+    // line a command without a line end (a control character) left open.
+    void beginCommandEcho();
+    void endCommandEcho();
+
     // Waits between lines; WaitMs by default, replaced in tests.
     void setWaiter(std::function<void(int)> waiter) { wait_ = std::move(waiter); }
     int keyCounter() const { return keyCounter_; }
@@ -40,4 +47,9 @@ private:
     TransmitView& view_;
     std::function<void(int)> wait_;
     int keyCounter_ = 0;
+    bool lineOpen_ = false; // the transmit window's last line holds text
 };
+
+// Text from the clipboard as the TNC gets it: CR line ends (LF and CR LF
+// become CR) and only Latin-1; other characters are left out and counted.
+QByteArray textForTnc(const QString& text, int* dropped = nullptr);

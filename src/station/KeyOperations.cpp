@@ -43,7 +43,10 @@ void KeyOperations::Transmit()
         driver_.run(driver_.commands().transmit(driver_.context()));
     receive_.setReceiveColour(station_.settings.colours.transmittedText);
     receive_.appendReceived("\n\r");
-    station_.autoQsy = false;
+    // The line end just appended went through the dispatcher, which resets
+    // the colour on a plain line: the transmit colour is set again after it.
+    receive_.setReceiveColour(station_.settings.colours.transmittedText);
+    station_.settings.automaticQsyOnDxAlert = false;
 }
 
 void KeyOperations::Receive()

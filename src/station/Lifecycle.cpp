@@ -1,6 +1,7 @@
 #include "station/Lifecycle.h"
 
 #include "core/Station.h"
+#include "platform/Prompter.h"
 
 namespace {
 const QString kShuttingDown = QStringLiteral("Shutting Down, please wait");
@@ -110,6 +111,10 @@ void Lifecycle::shutDown()
     if (shuttingDown_)
         return;
     shuttingDown_ = true;
+    // From here on nothing may wait on a box that nobody answers (SIGTERM on
+    // an unattended station): warnings become notices, open boxes close.
+    station_.prompter.setUnattended(true);
+    station_.prompter.closeOpenBoxes();
     const bool psk = station_.commMode == CommMode::Psk;
 
     guarded([&] {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 TerminalCore::TerminalCore(
     Station& station, TncLink& link, ReceiveView& receiveView, TransmitView& transmitView, QObject* parent)
@@ -72,9 +73,16 @@ void TerminalCore::OpenTncPort()
     s.bitRate = station_.settings.comDataBits;
     receiveDetached_ = false;
     if (!link_.open(s)) {
+        const QString reason = link_.errorString();
         link_.close();
+        const QString problem = QStringLiteral("Serial port ") + s.device + QStringLiteral(" for the ")
+            + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" did not open: ") + reason;
+        notice(problem);
+        Q_EMIT portProblem(problem);
         station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
             + QString::fromLatin1(station_.settings.tncName));
+    } else {
+        Q_EMIT portProblem(QString());
     }
     Q_EMIT portStateChanged(link_.isOpen());
 }
@@ -102,10 +110,18 @@ void TerminalCore::linkLost(const QString& reason)
 {
     watch_.clear();
     Q_EMIT portStateChanged(false);
-    station_.prompter.warning(QStringLiteral("Serial Port to ")
-        + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" (") + tncDevicePath()
-        + QStringLiteral(") was lost: ") + reason
-        + QStringLiteral(". The station is off line; open the port again from the settings."));
+    // The port may go at any time, with nobody at the station: a line, not a box.
+    const QString text = QStringLiteral("Serial Port to ") + QString::fromLatin1(station_.settings.tncName)
+        + QStringLiteral(" (") + tncDevicePath() + QStringLiteral(") was lost: ") + reason
+        + QStringLiteral(". The station is off line; open the port again from the settings.");
+    notice(text);
+    Q_EMIT portProblem(text);
+}
+
+void TerminalCore::notice(const QString& text)
+{
+    std::fprintf(stderr, "Halvix: %s\n", qPrintable(text));
+    receive_.appendNotice(text.toLatin1());
 }
 
 void TerminalCore::setCurrentCall(const QByteArray& call)
@@ -133,6 +149,8 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     }
     in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
     in.portOpen = link_.isOpen();
+    in.autoQsy = station_.settings.automaticQsyOnDxAlert;
+    in.contestMode = station_.settings.contestActive;
     in.linkStateText
         = linkStateText(station_.linkState, { station_.currentCall, modes_.mailboxCalls(), 0, 0 });
     status_ = computeStatusBar(station_, in, status_);

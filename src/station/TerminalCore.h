@@ -33,6 +33,9 @@ public:
     bool portOpen() const;
     QString tncDevicePath() const;
 
+    // A line of the station's own in the receive window (never dispatched),
+    // also on standard error while nobody may be watching.
+    void notice(const QString& text);
     // Stops showing and analysing what the TNC sends (shut-down).
     void detachReceive() { receiveDetached_ = true; }
 
@@ -72,6 +75,8 @@ Q_SIGNALS:
     void statusBarChanged(const StatusBarTexts& texts);
     void carrierChanged(bool active);
     void portStateChanged(bool open);
+    // Why the port is not open (empty once it is): the status bar shows it.
+    void portProblem(const QString& text);
     void currentCallChanged(const QByteArray& call);
     void watchedCallsChanged();
 

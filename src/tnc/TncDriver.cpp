@@ -64,6 +64,15 @@ bool TncDriver::portOpen() const
 
 void TncDriver::run(const TncScript& script)
 {
+    if (script.steps.empty())
+        return;
+    transmitter_.beginCommandEcho();
+    runSteps(script);
+    transmitter_.endCommandEcho();
+}
+
+void TncDriver::runSteps(const TncScript& script)
+{
     for (const TncStep& step : script.steps) {
         // A receive event or a tick inside a CR delay may have closed the port.
         if (!link_.isOpen())

@@ -35,6 +35,7 @@ public:
     void setWaiter(std::function<void(int)> waiter) { wait_ = std::move(waiter); }
 
 private:
+    void runSteps(const TncScript& script);
     Station& station_;
     TncLink& link_;
     Transmitter& transmitter_;

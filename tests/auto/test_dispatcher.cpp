@@ -21,7 +21,14 @@ struct Fixture : TerminalFixture<> {
         core->tnc().loadModel();
         core->dispatcher().hooks().playSound = [this](int i) { sounds << i; };
     }
-    void receive(const QByteArray& stream) { core->bytesReceived(stream); }
+    // Each block arrives after a pause, as separate reports from a TNC do.
+    void receive(const QByteArray& stream)
+    {
+        clock.advanceMs(1000);
+        core->bytesReceived(stream);
+    }
+    // A block that follows the previous one at once (one burst).
+    void receiveAtOnce(const QByteArray& stream) { core->bytesReceived(stream); }
     QString status()
     {
         core->refreshStatusBar();
@@ -70,6 +77,37 @@ TEST(Dispatcher, AMonitoredFrameCannotFakeAConnect)
     tnc2.station.linkState = 1;
     tnc2.receive("EVIL>CQ [12/15/26 08:00]: *** DISCONNECTED\r\n");
     EXPECT_EQ(tnc2.station.linkState, 1u);
+}
+
+TEST(Dispatcher, EveryLineOfAMonitoredFrameIsMonitoredTextButAReportAfterAPauseCounts)
+{
+    struct Row {
+        const char* name;
+        TncModel model;
+        QByteArray frame; // a header whose text holds line ends and a fake report
+    };
+    const Row rows[] = {
+        { "PK-232", TncModel::PK232, "EVIL*>CQ <UI>:\r\nhello\r*** CONNECTED to EVIL\r\n" },
+        { "TNC2", TncModel::TNC2, "EVIL>CQ [12/15/26 08:00] <UI>: hello\r*** CONNECTED to EVIL\r\n" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Fixture f(r.model);
+        f.station.settings.automaticQsoLogging = true;
+        f.receive(r.frame);
+        EXPECT_EQ(f.station.linkState, 0u);
+        EXPECT_TRUE(f.link.written.isEmpty());
+        EXPECT_TRUE(f.station.currentCall.isEmpty());
+        // The same frame split over two reads of one burst.
+        const qsizetype cut = r.frame.indexOf("***") - 3;
+        f.receive(r.frame.left(cut));
+        f.receiveAtOnce(r.frame.mid(cut));
+        EXPECT_EQ(f.station.linkState, 0u);
+        // Our TNC's own report comes after a pause: it is taken.
+        f.receive("*** CONNECTED to W1AW\r\n");
+        EXPECT_EQ(f.station.linkState, 1u);
+        EXPECT_EQ(f.station.currentCall, "W1AW");
+    }
 }
 
 TEST(Dispatcher, CarrierDetectGatesConnectsOnlyWhereThePortCanTell)
@@ -265,4 +303,17 @@ TEST(Dispatcher, RegisteredConsumersAndAnalysersRunInTheirPlaces)
         f.receive(r.line + "\r");
         EXPECT_EQ(seen.join(QLatin1Char(' ')), QString::fromLatin1(r.expected)) << r.name;
     }
+}
+
+TEST(Dispatcher, APlainLineWhileMonitoringReturnsToTheIncomingColour)
+{
+    Fixture f;
+    const ReceiveColours& c = f.station.settings.colours;
+    f.core->keys().Transmit();
+    EXPECT_EQ(f.rx.insertion, c.transmittedText) << "the TX key's own line end keeps the transmit colour";
+    f.receive("my own text\r\nthe reply\r\n");
+    const int mine = f.rx.texts().indexOf("my own text");
+    ASSERT_GE(mine, 0);
+    EXPECT_EQ(f.rx.colourAt(mine, 0), c.transmittedText);
+    EXPECT_EQ(f.rx.colourAt(mine + 1, 0), c.incomingText) << "reset after a plain line";
 }

@@ -75,3 +75,23 @@ TEST(Transmitter, CtrlZInAmtorSendsTheEndOfFileText)
     g.tx.keyTyped(26);
     EXPECT_EQ(g.link.written, QByteArray(1, 26));
 }
+
+TEST(Transmitter, ClipboardTextGetsCrLineEndsAndOnlyLatin1)
+{
+    const struct {
+        QString text;
+        QByteArray sent;
+        int dropped;
+    } rows[] = {
+        { QStringLiteral("one\r\ntwo\nthree\rfour"), "one\rtwo\rthree\rfour", 0 },
+        { QStringLiteral("73 de K1ABC \u00e9\u00df"), "73 de K1ABC \xe9\xdf", 0 },
+        { QStringLiteral("price \u20ac5 \U0001F600!"), "price 5 !", 2 },
+        { QStringLiteral("\n\n"), "\r\r", 0 },
+        { QString(), "", 0 },
+    };
+    for (const auto& r : rows) {
+        int dropped = -1;
+        EXPECT_EQ(textForTnc(r.text, &dropped), r.sent) << r.text.toStdString();
+        EXPECT_EQ(dropped, r.dropped) << r.text.toStdString();
+    }
+}

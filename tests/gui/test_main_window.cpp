@@ -7,10 +7,13 @@
 #include "support/FakeTncLink.h"
 #include "support/StationFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -70,6 +73,11 @@ TEST(MainWindow, TicksStartUpThenRefreshTheStatusBar)
     f.clock.advanceMs(61 * 1000);
     f.form->lifecycle().tick();
     EXPECT_EQ(f.form->statusPanel(0)->text(), "09:31 UTC");
+    EXPECT_EQ(f.form->statusPanel(StatusBarTexts::Elm)->text(), "R");
+    f.station.settings.automaticQsyOnDxAlert = true;
+    f.station.settings.contestActive = true;
+    f.form->lifecycle().tick();
+    EXPECT_EQ(f.form->statusPanel(StatusBarTexts::Elm)->text(), "RQC") << "automatic QSY, contest mode";
 }
 
 TEST(MainWindow, ReceivedTextIsShownLineByLineWithEmphasisOnStarLines)
@@ -221,6 +229,10 @@ TEST(MainWindow, AClickCapturesTheCallsignUnderThePointer)
     f.form->show();
     f.form->core().bytesReceived("de W1AW>CQ hello\r\nsecond line\r\n");
     QCoreApplication::processEvents();
+    f.station.settings.automaticQsyOnDxAlert = true;
+    QTest::mouseClick(f.form->receiveWindow()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(f.station.settings.automaticQsyOnDxAlert)
+        << "any click in the receive window ends automatic QSY";
     ReceiveWindow* rx = f.form->receiveWindow();
     QTextCursor c(rx->document());
     c.setPosition(5); // inside "W1AW"
@@ -298,4 +310,54 @@ TEST(MacroWindow, ButtonsSendExpandedTextAndAMissingFileSendsNothing)
     m->LoadMacros();
     EXPECT_EQ(f.prompter.texts().last(), "Error opening Macro file");
     EXPECT_EQ(m->button(0)->text(), "CQ") << "the buttons keep what was loaded";
+}
+
+TEST(MainWindow, ClosingWithAnEditedCallBoxInFocusDoesNotReachTheGoneCore)
+{
+    Fixture f;
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    f.form->callBox()->setFocus();
+    f.form->callBox()->lineEdit()->setText(QStringLiteral("G4ABC"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->callBox()->lineEdit()->hasFocus(); }, 2000));
+    // The box loses its focus while the window is torn down: its
+    // editingFinished must find nothing freed.
+    f.form.reset();
+    SUCCEED();
+}
+
+TEST(MainWindow, ClipboardKeysInTheTransmitWindowRunTheMenuNotControlCharacters)
+{
+    Fixture f;
+    f.link.open({});
+    f.form->show();
+    f.form->core().bytesReceived("W1AW de K1ABC\r\n");
+    QApplication::clipboard()->setText(QStringLiteral("one\r\ntwo\nthree \u20ac!"));
+    QTest::keyClick(f.form->transmitWindow(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.link.takeWritten(), "one\rtwo\rthree !");
+    EXPECT_EQ(f.form->receiveWindow()->toPlainText().count(QStringLiteral("not sent")), 1)
+        << "one notice for the character left out";
+
+    f.form->receiveWindow()->selectAll();
+    QTest::keyClick(f.form->transmitWindow(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(f.link.takeWritten().isEmpty()) << "no Ctrl-C reaches the TNC";
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("W1AW de K1ABC")));
+}
+
+TEST(MainWindow, ACommandEchoStartsOnItsOwnLine)
+{
+    Fixture f;
+    f.station.settings.terminalCrLfDelay = 0;
+    f.link.open({});
+    f.form->show();
+    QTest::keyClicks(f.form->transmitWindow(), QStringLiteral("hello sam"));
+    QTest::keyClick(f.form->transmitWindow(), Qt::Key_Escape); // Receive: flush, then the receive command
+    const QStringList lines = f.form->transmitWindow()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2) << f.form->transmitWindow()->toPlainText().toStdString();
+    EXPECT_EQ(lines[0], "hello sam");
+    EXPECT_FALSE(lines[1].startsWith(QStringLiteral("hello"))) << lines[1].toStdString();
+    // Text sent after a command without a line end starts afresh too.
+    f.form->core().transmitter().SendLine("[HVX]4.01R>");
+    EXPECT_TRUE(f.form->transmitWindow()->toPlainText().split(QLatin1Char('\n')).contains("[HVX]4.01R>"))
+        << f.form->transmitWindow()->toPlainText().toStdString();
 }

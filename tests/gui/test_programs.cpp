@@ -103,3 +103,51 @@ TEST(Programs, AConfiguredStationSendsItsStartUpAndExitSequences)
     EXPECT_TRUE(QFile(station.filePath(QStringLiteral("Halvix.ini"))).size() > 1000)
         << "\"Save status on QRT\" writes every key back";
 }
+
+TEST(Programs, SigtermEndsTheStationEvenWhenTheTncGoesAwayMeanwhile)
+{
+    QTemporaryDir station;
+    auto tnc = std::make_unique<PtyEndpoint>();
+    ASSERT_TRUE(tnc->open());
+    QFile ini(station.filePath(QStringLiteral("Halvix.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=PK232\nShut down delay=1\n"
+              "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=0\n[Serial devices]\nCOM1="
+        + tnc->slavePath().toLocal8Bit() + "\n");
+    ini.close();
+    QProcess halvix;
+    halvix.setProcessEnvironment(offscreen());
+    halvix.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
+    ASSERT_TRUE(halvix.waitForStarted());
+    QByteArray got;
+    waitUntil(
+        [&] {
+            got += tnc->readAvailable();
+            return !got.isEmpty();
+        },
+        8000);
+    pumpEvents(300);
+    // The port dies right after SIGTERM: the shut-down must not wait on a
+    // warning that nobody can answer.
+    ::kill(static_cast<pid_t>(halvix.processId()), SIGTERM);
+    tnc.reset();
+    ASSERT_TRUE(halvix.waitForFinished(8000)) << "the station hangs";
+    EXPECT_EQ(halvix.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(halvix.exitCode(), 0);
+}
+
+TEST(Programs, HelpNeedsNoDisplayAndNamesWhatAStationNeeds)
+{
+    QProcess halvix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    halvix.setProcessEnvironment(env);
+    halvix.start(program("halvix"), { QStringLiteral("--help") });
+    ASSERT_TRUE(halvix.waitForFinished(5000));
+    const QByteArray out = halvix.readAllStandardOutput();
+    EXPECT_EQ(halvix.exitCode(), 0) << halvix.readAllStandardError().constData();
+    for (const char* word : { "--station-dir", "Halvix.ini", "[Serial devices]", "halvix-tncsim" })
+        EXPECT_TRUE(out.contains(word)) << word << "\n" << out.constData();
+}

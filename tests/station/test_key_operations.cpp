@@ -75,8 +75,10 @@ TEST(KeyOperations, HandOverInRttyEndsWithOver)
 TEST(KeyOperations, TransmitReceiveDisconnectAndTheTxIndicator)
 {
     Fixture f(TncModel::PK232, CommMode::PacketVhf);
+    f.station.settings.automaticQsyOnDxAlert = true;
     f.core->keys().Transmit();
     EXPECT_TRUE(f.station.transmitting);
+    EXPECT_FALSE(f.station.settings.automaticQsyOnDxAlert) << "transmitting ends automatic QSY";
     EXPECT_EQ(f.link.takeWritten(),
         "\x03"
         "CONVERS\r");

@@ -136,3 +136,37 @@ TEST(Lifecycle, SaveCurrentModeStoresTheStartUpModeThatReturnsToIt)
         EXPECT_EQ(f.station.settings.tncStartUpMode, r.startUp) << static_cast<int>(r.mode);
     }
 }
+
+TEST(Lifecycle, NothingInTheShutdownWaitsOnABox)
+{
+    // Boxes a shut-down meets (a port lost meanwhile, a write that fails)
+    // become notices; questions take their safe answer; open boxes close.
+    struct ClosingPrompter : ScriptedPrompter {
+        int closed = 0;
+        void closeOpenBoxes() override { ++closed; }
+    };
+    ClosingPrompter prompter;
+    TestClock clock;
+    Station station { clock, prompter, QString() };
+    QStringList notices;
+    prompter.setNoticeSink([&](Prompter::Kind, const QString& text) { notices << text; });
+    bool answer = true;
+    Lifecycle::Hooks h;
+    h.portOpen = [] { return true; };
+    h.prepareTncForExit = [&] {
+        prompter.warning(QStringLiteral("Serial Port to PK232 was lost"));
+        answer = prompter.confirm(QStringLiteral("Are you sure ?"));
+    };
+    bool terminated = false;
+    h.terminate = [&] { terminated = true; };
+    Lifecycle life(station, std::move(h));
+    life.shutDown();
+    EXPECT_EQ(prompter.closed, 1);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(notices, QStringList { "Serial Port to PK232 was lost" });
+    for (int i = 0; i <= station.settings.shutDownDelay && !terminated; ++i)
+        life.tick();
+    EXPECT_TRUE(terminated);
+}

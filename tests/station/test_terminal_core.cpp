@@ -116,8 +116,15 @@ TEST(TerminalCorePty, AVanishedPortClosesOnceWithOneWarningAndDoesNotSpin)
     pumpEvents(500);
     const double cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     EXPECT_EQ(lostSignals, 1);
-    ASSERT_EQ(f.prompter.shown.size(), 1u);
-    EXPECT_TRUE(f.prompter.shown[0].text.contains("was lost"));
+    // Nobody may be at the station: a line in the receive window and the
+    // status bar, never a box that waits for an answer.
+    EXPECT_TRUE(f.prompter.shown.empty()) << f.prompter.texts().join("|").toStdString();
+    const QList<QByteArray> lines = f.rx.texts();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "hello");
+    EXPECT_TRUE(lines[1].startsWith("Serial Port to ") && lines[1].contains("was lost"))
+        << lines[1].toStdString();
+    EXPECT_EQ(f.dispatched, QList<QByteArray> { "hello" }) << "the notice is never dispatched";
     EXPECT_LT(cpuSeconds, 0.4 * wall.elapsed() / 1000.0) << "the event loop must not spin on a dead port";
 
     // Writing to the closed port is harmless; the port can be opened again.
@@ -136,9 +143,18 @@ TEST(TerminalCorePty, AMissingDeviceGivesTheOpeningWarningAndRunsOffLine)
     f.station.settings.serialDevices[3] = QStringLiteral("/dev/halvix-no-such-port");
     f.station.settings.tncName = "KAM";
     TerminalCore& core = f.build();
+    QStringList problems;
+    QObject::connect(&core, &TerminalCore::portProblem, [&](const QString& p) { problems << p; });
     core.OpenTncPort();
     EXPECT_FALSE(core.portOpen());
     EXPECT_EQ(f.prompter.texts(), QStringList { "Warning, Error opening Serial Port to KAM" });
+    // The device and the reason, not only "OFF LINE".
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].startsWith("Serial port /dev/halvix-no-such-port for the KAM did not open: "))
+        << problems[0].toStdString();
+    EXPECT_GT(problems[0].size(),
+        QStringLiteral("Serial port /dev/halvix-no-such-port for the KAM did not open: ").size());
+    EXPECT_TRUE(f.rx.texts().contains(problems[0].toLatin1()));
     core.transmitter().SendLine("nothing");
     EXPECT_EQ(f.tx.echoed, "nothing\n");
 }

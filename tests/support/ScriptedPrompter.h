@@ -8,15 +8,15 @@
 #include <vector>
 
 // Records everything shown and gives scripted answers.
-class ScriptedPrompter final : public Prompter {
+class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
         Kind kind;
         QString text;
     };
 
-    void message(Kind kind, const QString& text) override { shown.push_back({ kind, text }); }
-    bool confirm(const QString& text) override
+    void show(Kind kind, const QString& text) override { shown.push_back({ kind, text }); }
+    bool ask(const QString& text) override
     {
         questions.push_back(text);
         if (confirmAnswers.empty())
@@ -25,7 +25,8 @@ public:
         confirmAnswers.pop_front();
         return answer;
     }
-    std::optional<QString> input(const QString& title, const QString& prompt, const QString& initial) override
+    std::optional<QString> askText(
+        const QString& title, const QString& prompt, const QString& initial) override
     {
         questions.push_back(prompt);
         if (inputAnswers.empty())

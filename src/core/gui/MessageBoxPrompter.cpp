@@ -3,35 +3,49 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-void MessageBoxPrompter::message(Kind kind, const QString& text)
+int MessageBoxPrompter::run(QDialog& box)
 {
-    const QString title = QStringLiteral("Halvix");
-    switch (kind) {
-    case Kind::Information:
-        QMessageBox::information(parent_, title, text);
-        break;
-    case Kind::Warning:
-        QMessageBox::warning(parent_, title, text);
-        break;
-    case Kind::Error:
-        QMessageBox::critical(parent_, title, text);
-        break;
-    }
+    open_.append(&box);
+    const int result = box.exec();
+    open_.removeAll(&box);
+    return result;
 }
 
-bool MessageBoxPrompter::confirm(const QString& text)
+void MessageBoxPrompter::closeOpenBoxes()
 {
-    return QMessageBox::question(
-               parent_, QStringLiteral("Halvix"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    // Newest first: an inner box returns before the one it opened from.
+    const QList<QPointer<QDialog>> boxes = open_;
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        if (*it)
+            (*it)->reject();
 }
 
-std::optional<QString> MessageBoxPrompter::input(
+void MessageBoxPrompter::show(Kind kind, const QString& text)
+{
+    const QMessageBox::Icon icon = kind == Kind::Information ? QMessageBox::Information
+        : kind == Kind::Warning                              ? QMessageBox::Warning
+                                                             : QMessageBox::Critical;
+    QMessageBox box(icon, QStringLiteral("Halvix"), text, QMessageBox::Ok, parent_);
+    run(box);
+}
+
+bool MessageBoxPrompter::ask(const QString& text)
+{
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Halvix"), text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    run(box);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+std::optional<QString> MessageBoxPrompter::askText(
     const QString& title, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog box(parent_);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    if (run(box) != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return box.textValue();
 }

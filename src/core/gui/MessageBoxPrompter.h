@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/Prompter.h"
 
+#include <QList>
+#include <QPointer>
+
+class QDialog;
 class QWidget;
 
 // Prompter shown as modal message and input boxes.
@@ -11,12 +15,18 @@ public:
     {
     }
     void setParent(QWidget* parent) { parent_ = parent; }
+    void closeOpenBoxes() override;
 
-    void message(Kind kind, const QString& text) override;
-    bool confirm(const QString& text) override;
-    std::optional<QString> input(
+protected:
+    void show(Kind kind, const QString& text) override;
+    bool ask(const QString& text) override;
+    std::optional<QString> askText(
         const QString& title, const QString& prompt, const QString& initial) override;
 
 private:
+    // Runs a box modally; it can be closed from outside while it waits.
+    int run(QDialog& box);
+
     QWidget* parent_;
+    QList<QPointer<QDialog>> open_;
 };

@@ -34,6 +34,14 @@ void TransmitWindow::keyPressEvent(QKeyEvent* e)
 {
     if (specialKeys_ && specialKeys_(e->key()))
         return;
+    // Ctrl+V and Ctrl+C would reach a TNC as 0x16 and 0x03 (Ctrl-C puts it
+    // in command mode): they run the menu's clipboard commands instead.
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Copy)) {
+        const auto& handler = e->matches(QKeySequence::Paste) ? paste_ : copy_;
+        if (handler)
+            handler();
+        return;
+    }
     QByteArray keys;
     switch (e->key()) {
     case Qt::Key_Return:

@@ -15,6 +15,13 @@ public:
     void setKeyHandler(std::function<char(char)> handler) { keyHandler_ = std::move(handler); }
     // Keys with a meaning of their own (Esc, End); true when handled.
     void setSpecialKeyHandler(std::function<bool(int)> handler) { specialKeys_ = std::move(handler); }
+    // The paste and copy keys run these (TX from clipboard, RX to clipboard):
+    // they are never typed through to the TNC as control characters.
+    void setClipboardHandlers(std::function<void()> paste, std::function<void()> copy)
+    {
+        paste_ = std::move(paste);
+        copy_ = std::move(copy);
+    }
 
     void appendToLastLine(const QByteArray& text) override;
     void newLine() override;
@@ -25,4 +32,6 @@ protected:
 private:
     std::function<char(char)> keyHandler_;
     std::function<bool(int)> specialKeys_;
+    std::function<void()> paste_;
+    std::function<void()> copy_;
 };

@@ -108,10 +108,19 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     connect(core_.get(), &TerminalCore::currentCallChanged, this, &TFormMain::showCurrentCall);
     transmit_->setKeyHandler([this](char k) { return core_->transmitter().keyTyped(k); });
     transmit_->setSpecialKeyHandler([this](int key) { return specialKey(key); });
+    transmit_->setClipboardHandlers([this] { transmitClipboard(); }, [this] { receive_->copy(); });
     receive_->installEventFilter(this);
     receive_->viewport()->installEventFilter(this);
     buildParameterGroup();
     connect(core_.get(), &TerminalCore::statusBarChanged, this, &TFormMain::applyStatusBar);
+    connect(core_.get(), &TerminalCore::portProblem, this, [this](const QString& problem) {
+        // A port that opens again clears its own problem, not another notice.
+        if (!problem.isEmpty() || stationNotice_->text() == portProblem_)
+            showStationNotice(problem);
+        portProblem_ = problem;
+    });
+    // Messages that come while nobody may answer a box (the shut-down).
+    station_.prompter.setNoticeSink([this](Prompter::Kind, const QString& text) { core_->notice(text); });
     connect(core_.get(), &TerminalCore::carrierChanged, this,
         [this](bool active) { pages_->dcdIndicator()->setText(active ? QStringLiteral("DCD") : QString()); });
     KeyOperations::Hooks keyHooks;
@@ -180,6 +189,13 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
 TFormMain::~TFormMain()
 {
     saveCallsigns();
+    timer1_.stop();
+    // Nothing a widget reports while the window is torn down may reach the
+    // parts this window owns: a focused box that loses its focus still emits
+    // editingFinished, and the core would go before Qt deletes the widgets.
+    for (QObject* o : findChildren<QObject*>())
+        o->blockSignals(true);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TFormMain::buildWindow()
@@ -226,6 +242,11 @@ void TFormMain::buildWindow()
     conIndicator_ = new QLabel(bar);
     conIndicator_->setObjectName(QStringLiteral("Con"));
     bar->addWidget(conIndicator_);
+    // What keeps the station from working (a port that failed, no
+    // configuration): the operator reads it here without a box to answer.
+    stationNotice_ = new QLabel(bar);
+    stationNotice_->setObjectName(QStringLiteral("StationNotice"));
+    bar->addWidget(stationNotice_, 1);
     setStatusBar(bar);
 
     about_ = new TFormAbout(this);
@@ -356,8 +377,8 @@ void TFormMain::buildMenus()
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     receive_->addAction(copy);
     terminal->addAction(QStringLiteral("RX C&lear"), this, [this] { core_->receive().clear(); });
-    QAction* paste = terminal->addAction(QStringLiteral("TX from clip&board"), this,
-        [this] { core_->transmitter().SendText(QApplication::clipboard()->text().toLatin1()); });
+    QAction* paste
+        = terminal->addAction(QStringLiteral("TX from clip&board"), this, &TFormMain::transmitClipboard);
     paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     terminal->addAction(
         QStringLiteral("TX F&lush"), this, [this] { core_->keys().Flush(FlushReason::Operator); });
@@ -572,7 +593,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         return specialKey(static_cast<QKeyEvent*>(e)->key());
     if (watched == receive_->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        station_.autoQsy = false;
+        station_.settings.automaticQsyOnDxAlert = false;
         if (me->button() == Qt::LeftButton)
             captureCallAt(me->position().toPoint());
     }
@@ -748,8 +769,16 @@ void TFormMain::startUp()
     // 3: the about window (the quick configuration comes with the settings dialogs).
     refreshCaption();
     applyWindowLooks();
-    if (!station_.settings.myCallsign.trimmed().isEmpty() && station_.settings.myCallsign != "Q8AAA")
+    if (!station_.settings.myCallsign.trimmed().isEmpty() && station_.settings.myCallsign != "Q8AAA") {
         about_->show();
+    } else {
+        const QString hint = QStringLiteral("This station is not configured: set your callsign (Mycallsign), "
+                                            "the TNC and its serial port in ")
+            + QDir(station_.stationDir).filePath(QStringLiteral("Halvix.ini"))
+            + QStringLiteral(" ([My Station], [Serial Port], [Serial devices]), then start Halvix again.");
+        core_->notice(hint);
+        showStationNotice(hint);
+    }
 
     // 4: preparation.
     core_->responseWatch().clear();
@@ -896,6 +925,24 @@ void TFormMain::applyStatusBar(const StatusBarTexts& texts)
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
         panels_[i]->setText(texts.text[i]);
     conIndicator_->setText(texts.connectedIndicator ? QStringLiteral("Con") : QString());
+}
+
+void TFormMain::transmitClipboard()
+{
+    int dropped = 0;
+    const QByteArray text = textForTnc(QApplication::clipboard()->text(), &dropped);
+    if (dropped > 0)
+        core_->notice(
+            QStringLiteral("%1 character(s) of the clipboard text have no Latin-1 form and were not sent")
+                .arg(dropped));
+    if (!text.isEmpty())
+        core_->transmitter().SendText(text);
+}
+
+void TFormMain::showStationNotice(const QString& text)
+{
+    stationNotice_->setText(text);
+    stationNotice_->setToolTip(text);
 }
 
 void TFormMain::saveWindowToFile(QWidget* which)

@@ -98,6 +98,10 @@ private:
     void startUp();
     void Timer1Timer();
     void applyStatusBar(const StatusBarTexts& texts);
+    // A line in the status bar saying what keeps the station from working.
+    void showStationNotice(const QString& text);
+    // TX from clipboard: the clipboard text to the TNC without a line end.
+    void transmitClipboard();
     void applyWindowLooks();
     void saveWindowToFile(QWidget* which);
     void chooseFont(bool receive);
@@ -137,6 +141,8 @@ private:
     QAction* loopBack_ = nullptr;
     QAction* zappCluster_ = nullptr;
     QLabel* conIndicator_ = nullptr;
+    QLabel* stationNotice_ = nullptr;
+    QString portProblem_;
     TFormAbout* about_ = nullptr;
     std::array<QLabel*, StatusBarTexts::PanelCount> panels_ {};
     std::array<QAction*, 3> externals_ {};
