@@ -12,6 +12,7 @@ mkdir -p "$station"
 # The demo configuration is copied once; the operator's changes then stay.
 [ -f "$station/Halvix.ini" ] || cp "$here/demo/station/Halvix.ini" "$station/Halvix.ini"
 [ -d "$station/sounds" ] || cp -r "$here/sounds" "$station/sounds"
+[ -f "$station/Halvix.mac" ] || cp "$here/demo/station/Halvix.mac" "$station/Halvix.mac"
 
 link="$station/tnc"
 "$build/apps/halvix-tncsim/halvix-tncsim" --link "$link" --model PK232 \

@@ -76,21 +76,35 @@ int main(int argc, char** argv)
     });
 
     std::size_t next = 0;
+    int waitedMs = 0;
+    constexpr int kWaitStepMs = 200;
     QTimer player;
     player.setSingleShot(true);
+    // The first moment an event may happen: a wait starts looking at once.
+    auto schedule = [&] { player.start(play.events[next].waitForStation ? 0 : play.events[next].delayMs); };
     QObject::connect(&player, &QTimer::timeout, [&] {
-        if (next < play.events.size())
-            sim.airLine(play.events[next].text);
+        const ScenarioEvent& e = play.events[next];
+        if (e.waitForStation) {
+            if (!sim.heard(e.text) && waitedMs < e.delayMs) {
+                waitedMs += kWaitStepMs;
+                player.start(kWaitStepMs);
+                return;
+            }
+            waitedMs = 0;
+            sim.forgetHeard();
+        } else {
+            sim.airLine(e.text);
+        }
         ++next;
         if (next >= play.events.size()) {
             if (!parser.isSet(loop))
                 return;
             next = 0;
         }
-        player.start(play.events[next].delayMs);
+        schedule();
     });
     if (!play.events.empty())
-        player.start(play.events[0].delayMs);
+        schedule();
 
     // Remove the link on SIGTERM/SIGINT.
     static volatile std::sig_atomic_t stop = 0;

@@ -54,8 +54,12 @@ Scenario parseScenario(const QByteArray& content)
         const QByteArray trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith('#'))
             continue;
-        const qsizetype sp = trimmed.indexOf(' ');
-        const QByteArray delay = sp < 0 ? trimmed : trimmed.left(sp);
+        const bool wait = trimmed.startsWith("wait ");
+        if (wait)
+            line = trimmed.mid(5).trimmed();
+        const QByteArray rest = wait ? line : trimmed;
+        const qsizetype sp = rest.indexOf(' ');
+        const QByteArray delay = sp < 0 ? rest : rest.left(sp);
         bool ok = false;
         const double seconds = delay.toDouble(&ok);
         if (!ok || seconds < 0 || seconds > 86400) {
@@ -64,11 +68,16 @@ Scenario parseScenario(const QByteArray& content)
         }
         ScenarioEvent ev;
         ev.delayMs = static_cast<int>(seconds * 1000.0 + 0.5);
+        ev.waitForStation = wait;
         qsizetype start = 0;
         while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
             ++start;
         const QByteArray body = line.mid(start);
         ev.text = sp < 0 ? QByteArray() : unescapeScenarioText(body.mid(body.indexOf(' ') + 1));
+        if (wait && ev.text.trimmed().isEmpty()) {
+            s.error = QStringLiteral("line %1: a wait needs the text to wait for").arg(lineNo);
+            return s;
+        }
         s.events.push_back(ev);
     }
     return s;

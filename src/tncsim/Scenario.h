@@ -8,9 +8,13 @@
 // Blank lines and lines starting with '#' are ignored. In the text, \r, \n,
 // \\ and \xHH stand for those bytes; each event's text is sent followed by
 // CR LF, as a TNC ends its lines.
+//   wait <seconds> <text>
+// waits until the station has sent text containing <text> (any case) while
+// connected, or at most that many seconds, so a demo QSO answers the operator.
 struct ScenarioEvent {
-    int delayMs = 0;
+    int delayMs = 0; // for a wait: the longest wait
     QByteArray text;
+    bool waitForStation = false;
 };
 
 struct Scenario {

@@ -14,6 +14,11 @@ QByteArray TncSimulator::setting(const QByteArray& name) const
     return it == settings_.end() ? QByteArray() : it->second;
 }
 
+bool TncSimulator::heard(const QByteArray& text) const
+{
+    return !text.isEmpty() && heard_.toUpper().contains(text.toUpper());
+}
+
 void TncSimulator::prompt()
 {
     send("\r\ncmd:");
@@ -44,6 +49,11 @@ void TncSimulator::input(const QByteArray& bytes)
             continue;
         }
         if (!command_) {
+            if (!connectedTo_.isEmpty()) {
+                heard_.append(c);
+                if (heard_.size() > 4096)
+                    heard_.remove(0, heard_.size() - 4096);
+            }
             if (echo_)
                 send(c == '\r' ? QByteArray("\r\n") : QByteArray(1, c));
             continue;

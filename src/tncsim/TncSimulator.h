@@ -21,6 +21,10 @@ public:
     void airLine(const QByteArray& text);
 
     bool inCommandMode() const { return command_; }
+    // Whether the station sent text containing `text` (any case) while
+    // connected, since the last forgetHeard().
+    bool heard(const QByteArray& text) const;
+    void forgetHeard() { heard_.clear(); }
     QByteArray setting(const QByteArray& name) const;
 
 private:
@@ -39,4 +43,5 @@ private:
     QByteArray commandLine_;
     std::map<QByteArray, QByteArray> settings_;
     QByteArray connectedTo_;
+    QByteArray heard_;
 };

@@ -34,3 +34,18 @@ TEST(Scenario, TheShippedDemoScenarioReads)
     EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
     EXPECT_GE(s.events.size(), 10u);
 }
+
+TEST(Scenario, AWaitHoldsTheScenarioForTheStationsText)
+{
+    const Scenario s = parseScenario("2 *** CONNECTED to N1MM\n"
+                                     "wait 90 name here\n"
+                                     "wait 5\n");
+    EXPECT_EQ(s.error, "line 3: a wait needs the text to wait for");
+    const Scenario ok = parseScenario("2 *** CONNECTED to N1MM\nwait 90 name here\n1 FB\n");
+    ASSERT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
+    ASSERT_EQ(ok.events.size(), 3u);
+    EXPECT_TRUE(ok.events[1].waitForStation);
+    EXPECT_EQ(ok.events[1].delayMs, 90000);
+    EXPECT_EQ(ok.events[1].text, "name here");
+    EXPECT_FALSE(ok.events[2].waitForStation);
+}

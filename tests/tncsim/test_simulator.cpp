@@ -45,3 +45,16 @@ TEST(TncSimulator, TakesEveryModelsCommandsAndAnswersConnects)
               "D\r");
     EXPECT_TRUE(out.contains("*** DISCONNECTED\r\n"));
 }
+
+TEST(TncSimulator, HearsWhatTheStationSendsOnlyWhileConnected)
+{
+    TncSimulator sim("PK232");
+    sim.input("Name here is Alex\r");
+    EXPECT_FALSE(sim.heard("NAME")) << "not connected: nobody hears it";
+    sim.airLine("*** CONNECTED to N1MM");
+    sim.input("N1MM de Q8DEM = Name here is Alex\r");
+    EXPECT_TRUE(sim.heard("name here"));
+    EXPECT_FALSE(sim.heard("73"));
+    sim.forgetHeard();
+    EXPECT_FALSE(sim.heard("name"));
+}

@@ -15,7 +15,8 @@ TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
     const QString scenario = dir.filePath(QStringLiteral("s.scenario"));
     QFile f(scenario);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0.3 *** CONNECTED to W1AW\n0.1 DX de K1TTT:     14025.0  VP8DXU  CQ  1302Z\n");
+    f.write("0.3 *** CONNECTED to W1AW\n0.1 DX de K1TTT:     14025.0  VP8DXU  CQ  1302Z\n"
+            "wait 30 hello\n0 FB, I hear you\n");
     f.close();
     const QString link = dir.filePath(QStringLiteral("tnc"));
 
@@ -39,8 +40,11 @@ TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
     ASSERT_TRUE(waitUntil([&] { return got.endsWith("cmd:"); }));
     port.write("MYCALL Q8DEM\r");
     ASSERT_TRUE(waitUntil([&] { return got.count("cmd:") == 2; }));
+    EXPECT_FALSE(got.contains("FB, I hear you")) << "the scenario waits for the station";
     port.write("K\rhello\r");
-    ASSERT_TRUE(waitUntil([&] { return got.endsWith("hello\r\n"); }));
+    ASSERT_TRUE(waitUntil([&] { return got.contains("hello\r\n"); }));
+    // The station's text lets the scenario go on.
+    ASSERT_TRUE(waitUntil([&] { return got.contains("FB, I hear you\r\n"); }, 3000));
 
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(3000));
