@@ -111,8 +111,9 @@ TEST(Programs, SigtermEndsTheStationEvenWhenTheTncGoesAwayMeanwhile)
     ASSERT_TRUE(tnc->open());
     QFile ini(station.filePath(QStringLiteral("Halvix.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=PK232\nShut down delay=1\n"
-              "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=0\n[Serial devices]\nCOM1="
+    // The exit lines wait their CR delay: the port dies inside that wait.
+    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=PK232\nShut down delay=1\nShut down state=3\n"
+              "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=1500\n[Serial devices]\nCOM1="
         + tnc->slavePath().toLocal8Bit() + "\n");
     ini.close();
     QProcess halvix;
