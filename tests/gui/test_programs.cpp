@@ -56,27 +56,32 @@ TEST(Programs, ASecondStartSaysAlreadyLoadedAndLeavesTheFirstRunning)
 
 #include <QFile>
 
+namespace {
+// Starts halvix on a station directory whose Halvix.ini holds `ini` and the
+// TNC's device as port 1.
+bool startStation(
+    QProcess& halvix, const QTemporaryDir& station, const QByteArray& ini, const QString& device)
+{
+    if (!writeFile(station.filePath(QStringLiteral("Halvix.ini")),
+            ini + "[Serial devices]\nCOM1=" + device.toLocal8Bit() + "\n"))
+        return false;
+    halvix.setProcessEnvironment(offscreen());
+    halvix.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
+    return halvix.waitForStarted();
+}
+} // namespace
+
 TEST(Programs, AConfiguredStationSendsItsStartUpAndExitSequences)
 {
     QTemporaryDir station;
     PtyEndpoint tnc;
     ASSERT_TRUE(tnc.open());
-    QFile ini(station.filePath(QStringLiteral("Halvix.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=KAM\nTNC Start up mode=1\nShut down state=3\n"
-              "Shut down delay=0\n[Serial Port]\nCOM Port=1\nCOM Data Bits=9600\nTerminal CR/LF delay=0\n"
-              "[Serial devices]\nCOM1="
-        + tnc.slavePath().toLocal8Bit() + "\n");
-    ini.close();
-    QFile init(station.filePath(QStringLiteral("KAM.ini")));
-    ASSERT_TRUE(init.open(QIODevice::WriteOnly));
-    init.write("MYCALL Q8DEM\n");
-    init.close();
-
+    ASSERT_TRUE(writeFile(station.filePath(QStringLiteral("KAM.ini")), "MYCALL Q8DEM\n"));
     QProcess halvix;
-    halvix.setProcessEnvironment(offscreen());
-    halvix.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
-    ASSERT_TRUE(halvix.waitForStarted());
+    ASSERT_TRUE(startStation(halvix, station,
+        "[My Station]\nMycallsign=Q8DEM\nTNC=KAM\nTNC Start up mode=1\nShut down state=3\n"
+        "Shut down delay=0\n[Serial Port]\nCOM Port=1\nCOM Data Bits=9600\nTerminal CR/LF delay=0\n",
+        tnc.slavePath()));
     QByteArray got;
     waitUntil(
         [&] {
@@ -109,17 +114,12 @@ TEST(Programs, SigtermEndsTheStationEvenWhenTheTncGoesAwayMeanwhile)
     QTemporaryDir station;
     auto tnc = std::make_unique<PtyEndpoint>();
     ASSERT_TRUE(tnc->open());
-    QFile ini(station.filePath(QStringLiteral("Halvix.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     // The exit lines wait their CR delay: the port dies inside that wait.
-    ini.write("[My Station]\nMycallsign=Q8DEM\nTNC=PK232\nShut down delay=1\nShut down state=3\n"
-              "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=1500\n[Serial devices]\nCOM1="
-        + tnc->slavePath().toLocal8Bit() + "\n");
-    ini.close();
     QProcess halvix;
-    halvix.setProcessEnvironment(offscreen());
-    halvix.start(program("halvix"), { QStringLiteral("--station-dir"), station.path() });
-    ASSERT_TRUE(halvix.waitForStarted());
+    ASSERT_TRUE(startStation(halvix, station,
+        "[My Station]\nMycallsign=Q8DEM\nTNC=PK232\nShut down delay=1\nShut down state=3\n"
+        "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=1500\n",
+        tnc->slavePath()));
     QByteArray got;
     waitUntil(
         [&] {
