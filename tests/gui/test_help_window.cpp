@@ -1,14 +1,20 @@
 // The user guide as the operator reaches it: the collection built from
-// docs/guide and the help window over it.
+// docs/guide, the help window over it and the help keys of the windows.
 #include "core/gui/HelpWindow.h"
+#include "station/gui/TFormMain.h"
+#include "support/FakeTncLink.h"
+#include "support/StationFixture.h"
 #include "support/TestSupport.h"
+#include "tnc/ModeSwitch.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -56,6 +62,26 @@ bool indexBuilt(const HelpWindow& w)
     QHelpIndexModel* model = w.engine()->indexModel();
     return !model->isCreatingIndex() && model->rowCount() > 0;
 }
+
+// A station with its windows; the help keeps its working copy in a cache
+// directory of the test's own.
+struct StationWindows : TemporaryStationDir, StationFixture {
+    QTemporaryDir cache;
+    FakeTncLink link { false };
+    std::unique_ptr<TFormMain> form;
+    StationWindows()
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        station.stationDir = dir.path();
+        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
+    }
+    ~StationWindows()
+    {
+        form.reset();
+        qunsetenv("XDG_CACHE_HOME");
+    }
+    HelpWindow* help() const { return form->findChild<HelpWindow*>(); }
+};
 
 } // namespace
 
@@ -176,4 +202,68 @@ TEST(UserGuide, TheBuildTreeIsSearchedOnlyByAProgramThatRunsFromIt)
     EXPECT_EQ(helpCollectionCandidates(QStringLiteral("/usr/bin")), QStringList { fromBuild[1] });
     EXPECT_EQ(
         helpCollectionCandidates(binaryDir() + QStringLiteral("-other/apps")), QStringList { fromBuild[1] });
+}
+
+TEST(HelpKeys, F1InAWindowOpensThatWindowsPage)
+{
+    StationWindows s;
+    struct Case {
+        const char* window;
+        const char* page;
+    };
+    const Case cases[] = {
+        { "TFormLog", "log-window.html" },
+        { "TFormMacro", "macro-window.html" },
+        { "TFormMain", "main-window.html" },
+    };
+    for (const Case& c : cases) {
+        QWidget* w = qstrcmp(c.window, "TFormMain") == 0
+            ? s.form.get()
+            : s.form->findChild<QWidget*>(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr) << c.window;
+        w->show();
+        // The offscreen platform leaves the first window active; the key
+        // goes to the window the operator works in.
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.window;
+        QTest::keyClick(w, Qt::Key_F1);
+        ASSERT_NE(s.help(), nullptr) << c.window;
+        EXPECT_TRUE(s.help()->isVisible());
+        EXPECT_EQ(shown(*s.help()), c.page) << c.window;
+    }
+    EXPECT_EQ(s.form->findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST(HelpKeys, TheModeButtonOpensThePageOfTheCurrentMode)
+{
+    StationWindows s;
+    auto* button = s.form->findChild<QPushButton*>(QStringLiteral("CallButton?"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    struct Case {
+        const char* mode;
+        const char* page; // nullptr: no page, no help window
+    };
+    const Case cases[] = {
+        { "USB", nullptr },
+        { "Packet HF", "modes.html#packet" },
+        { "Baudot", "modes.html#baudot" },
+        { "Morse (CW)", "modes.html#cw" },
+        { "AMTOR Standby", "modes.html#amtor" },
+        { "Pactor Monitor", "modes.html#pactor" },
+        { "ASCII", "modes.html#ascii" },
+    };
+    for (const Case& c : cases) {
+        for (const ModeMenuItem& item : modeMenuItems()) {
+            if (qstrcmp(item.caption, c.mode) == 0)
+                s.form->SelectMode(item);
+        }
+        button->click();
+        if (!c.page) {
+            EXPECT_EQ(s.help(), nullptr) << c.mode;
+            continue;
+        }
+        ASSERT_NE(s.help(), nullptr) << c.mode;
+        EXPECT_EQ(shown(*s.help()), c.page) << c.mode;
+    }
 }
