@@ -1,6 +1,7 @@
 #include "auto/gui/TFormMacro.h"
 
 #include "core/Station.h"
+#include "core/gui/HelpWindow.h"
 #include "media/EventSounds.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
@@ -74,6 +75,7 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
     });
     grid->addWidget(modeMacros_, 2, 2, 1, 3);
     layout->addLayout(grid);
+    setHelpKey(this, QStringLiteral("macro-window.html"));
     LoadMacros();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CallHistory.h"
 #include "core/Station.h"
+#include "core/gui/HelpWindow.h"
 #include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
 #include "platform/Prompter.h"
@@ -163,6 +164,7 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
 
     buildEntryLine(layout);
     buildBottomBar(layout);
+    setHelpKey(this, QStringLiteral("log-window.html"));
 
     LogOperations::Hooks& hooks = session.hooks();
     hooks.hideWindow = [this] { hide(); };

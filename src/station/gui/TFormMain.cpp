@@ -10,6 +10,7 @@
 #include "core/Station.h"
 #include "core/WorkingDirectories.h"
 #include "core/gui/ColourConvert.h"
+#include "core/gui/HelpWindow.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TransmitWindow.h"
@@ -142,6 +143,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     log_ = new TFormLog(station_, core_->log(), core_->callLists().log, this);
     buildMenus();
     wireToolbars();
+    setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
     hooks.clearStatusPanels = [this] {
@@ -305,10 +307,16 @@ void TFormMain::buildParameterGroup()
     for (const char* caption : { "DX", "?" }) {
         auto* b = new QPushButton(QString::fromLatin1(caption), callGroup);
         b->setObjectName(QStringLiteral("CallButton") + QString::fromLatin1(caption));
-        b->setEnabled(false); // wired when the DX spots and help land
+        b->setEnabled(false); // wired when the DX spots land
         b->setMaximumWidth(36);
         callLayout->addWidget(b);
     }
+    auto* modeHelp = callGroup->findChild<QPushButton*>(QStringLiteral("CallButton?"));
+    modeHelp->setEnabled(true);
+    connect(modeHelp, &QPushButton::clicked, this, [this] {
+        if (const QString page = modeHelpPage(station_.commMode); !page.isEmpty())
+            showHelp(page, HelpWindow::Contents, this);
+    });
     groupLayout->addWidget(callGroup);
 
     pages_ = new ModePages(station_, core_->tnc(), core_->modes(), core_->transmitter(), group);
@@ -412,6 +420,15 @@ void TFormMain::buildMenus()
     });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(
+        QStringLiteral("Table of Contents"), this, [this] { showHelp({}, HelpWindow::Contents, this); });
+    help->addAction(
+        QStringLiteral("Full text search"), this, [this] { showHelp({}, HelpWindow::Search, this); });
+    help->addAction(
+        QStringLiteral("Search keyword index"), this, [this] { showHelp({}, HelpWindow::Index, this); });
+    help->addAction(QStringLiteral("Help on help"), this,
+        [this] { showHelp(QStringLiteral("help-window.html"), HelpWindow::Contents, this); });
+    help->addSeparator();
     QMenu* type = help->addMenu(QStringLiteral("Help file type"));
     helpHlp_ = type->addAction(QStringLiteral("HLP"), this, [this] { setHelpType(QStringLiteral("hlp")); });
     helpChm_ = type->addAction(QStringLiteral("CHM"), this, [this] { setHelpType(QStringLiteral("chm")); });
