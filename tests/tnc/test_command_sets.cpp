@@ -300,6 +300,33 @@ TEST(TncCommandSets, ACallFromOutsideCannotCarryControlCharacters)
     EXPECT_EQ(cleanCallForCommand("ab/1-c?\x7f"), "AB/1-C");
 }
 
+TEST(TncCommandSets, ListsKeepTheirSeparatorsAndSelcalsTheirStar)
+{
+    const auto mail = [](const char* calls) {
+        return [calls](TncCommandSet& s, const TncContext& c) { return s.readTheMail(c, calls); };
+    };
+    const auto arq = [](const char* selcal) {
+        return [selcal](TncCommandSet& s, const TncContext& c) { return s.amtorCall(c, selcal); };
+    };
+    check({
+        { "PK-232 mail from two calls", M::PK232, C::PacketVhf, mail(" k1ab\tg9xyz "),
+            "^CMonitor 0\rMBX K1AB G9XYZ\r" },
+        { "KAM mail from a comma list", M::KAM, C::PacketVhf, mail("k1ab,g9xyz"),
+            "^CBUDLIST ON\rBUDCALLS K1AB,G9XYZ\rMCOM OFF/OFF\rMA ON/ON\r" },
+        { "MFJ mail list cut at 10 characters", M::MFJ1278, C::PacketVhf, mail("G4ABC G9XYZ"),
+            "^C\rMONITOR ON\rMA OFF\rBUDLIST ON\rLCALLS G4ABC G9XY\r" },
+        { "mail list without control characters", M::PK232, C::PacketVhf, mail("K1AB\r\x03G9XYZ"),
+            "^CMonitor 0\rMBX K1AB G9XYZ\r" },
+        { "PK-232 AMTOR call with a star", M::PK232, C::AmtorStandby, arq("kab*"), "^CARQ KAB*\r" },
+        { "KAM AMTOR call with a star", M::KAM, C::AmtorStandby, arq("KAB*"), "^CX\rAMTOR KAB*\r" },
+        { "MFJ AMTOR call with a star", M::MFJ1278, C::AmtorStandby, arq("KAB*"), "ARQ KAB*\r" },
+        { "AMTOR call without control characters", M::PK232, C::AmtorStandby,
+            arq("K\x03"
+                "A B*\r"),
+            "^CARQ KAB*\r" },
+    });
+}
+
 TEST(TncCommandSets, HfParameters)
 {
     const auto rb = [](TncCommandSet& s, const TncContext& c) { return s.baudotSpeed(c, 45); };

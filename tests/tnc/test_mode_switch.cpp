@@ -63,6 +63,11 @@ TEST(ModeSwitch, ReadTheMailUpperCasesTheCallsAndShowsThem)
     EXPECT_EQ(f.link.takeWritten(), "\x03Monitor 0\rMBX N0BBS\r");
     f.core->refreshStatusBar();
     EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on N0BBS");
+
+    f.core->modes().readTheMail("k1ab g9xyz");
+    EXPECT_EQ(f.link.takeWritten(), "\x03Monitor 0\rMBX K1AB G9XYZ\r") << "the calls stay apart";
+    f.core->refreshStatusBar();
+    EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on K1AB G9XYZ");
 }
 
 TEST(ModeSwitch, ModelChoiceByNameRemembersTheMode)
