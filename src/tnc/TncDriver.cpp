@@ -33,6 +33,10 @@ TncOptions TncDriver::optionsFromSettings() const
     o.vhfMaxframe = s.vhfMaxframe;
     o.mfjVhfRadioPort = s.mfjVhfRadioPort == 2 ? 2 : 1;
     o.kamXl = s.kamXl;
+    // The KAM XL's ports: the VHF one is configured, HF is the other.
+    const bool vhfOnTwo = s.kamVhfPort == 2;
+    o.kamXlVhfDigit = vhfOnTwo ? "2" : "1";
+    o.kamXlHfDigit = vhfOnTwo ? "1" : "2";
     o.mfjMcw = s.mfjCwMode == 1;
     o.pk232NoBattery = s.pk232NoBattery;
     return o;
@@ -41,6 +45,11 @@ TncOptions TncDriver::optionsFromSettings() const
 void TncDriver::loadModel()
 {
     commands_.setModel(station_.tncModel, optionsFromSettings());
+}
+
+void TncDriver::applySettings()
+{
+    commands_.setOptions(optionsFromSettings());
 }
 
 void TncDriver::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
