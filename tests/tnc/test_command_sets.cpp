@@ -412,6 +412,37 @@ TEST(TncCommandSets, MfjModeLinesFollowShiftAndPort)
     EXPECT_EQ(set.baudotSpeed(c, 50).bytes(), tnc("^C\rMODE VB,50\rK\r"));
 }
 
+TEST(TncCommandSets, MfjModeLinesTakeTheHfFormsOnlyInTheHfEntries)
+{
+    struct Row {
+        CommMode entered; // after Packet VHF
+        const char* baudotSpeed;
+        const char* asciiSpeed;
+    };
+    using C = CommMode;
+    for (const Row& r : {
+             Row { C::Signal, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Gtor, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Cw, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Usb, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::AmtorMonitor, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::AmtorStandby, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::Pactor, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::Navtex, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+         }) {
+        SCOPED_TRACE(static_cast<int>(r.entered));
+        TncCommandSet set;
+        set.setModel(TncModel::MFJ1278, {});
+        TncContext c;
+        c.mode = C::PacketVhf;
+        set.modeEntry(c);
+        c.mode = r.entered;
+        set.modeEntry(c);
+        EXPECT_EQ(set.baudotSpeed(c, 45).bytes(), tnc(r.baudotSpeed));
+        EXPECT_EQ(set.asciiSpeedCommand(c, 1200).bytes(), tnc(r.asciiSpeed));
+    }
+}
+
 TEST(TncCommandSets, PacketSettings)
 {
     const auto ch = [](ChannelMode m) {

@@ -58,7 +58,10 @@ TncScript MfjCommands::pactorStandbyEntry(TncCommandState& st, const TncContext&
 
 TncScript MfjCommands::hfEntry(TncCommandState& st, const TncContext& c) const
 {
-    if (c.mode != CommMode::Cw)
+    // CW and the modes without an entry (Signal, GTOR) keep the mode lines of
+    // the port in use.
+    const CommMode m = c.mode;
+    if (isRtty(m) || isAmtor(m) || m == CommMode::Pactor || m == CommMode::Navtex)
         useHfModeLines(st);
     const QByteArray hfPort = port(st.options, 1);
     TncScript s;
