@@ -166,6 +166,8 @@ TEST(TncCommandSets, LinkOperations)
         { "MFJ TX ASCII", M::MFJ1278, C::Ascii, tx, "^T" },
         { "MFJ TX AMTOR", M::MFJ1278, C::AmtorMonitor, tx, "FEC\rK\r" },
         { "MFJ TX Pactor", M::MFJ1278, C::Pactor, tx, "^C\rRadio 2\rMODE PT\rK\r^CT\r" },
+        { "TNC2 TX Pactor: no entry of its own", M::TNC2, C::Pactor, tx, "^CT\r" },
+        { "TNC2 TX Baudot", M::TNC2, C::Baudot, tx, "^T" },
         { "MFJ TX CW", M::MFJ1278, C::Cw, tx, "" },
         { "PK-232 RX packet", M::PK232, C::PacketVhf, rx, "^CD" },
         { "PK-232 RX Baudot", M::PK232, C::Baudot, rx, "^CR\r" },

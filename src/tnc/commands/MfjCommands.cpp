@@ -122,9 +122,10 @@ TncScript MfjCommands::transmit(TncCommandState& st, const TncContext& c) const
         s.raw(ctrl('T'));
     else if (isAmtor(c.mode))
         s.line("FEC").line("K");
-    else if (c.mode == CommMode::Pactor && st.model == TncModel::MFJ1278) {
-        // The TNC2 links with these commands but has no Pactor.
-        s += pactorStandbyEntry(st, c);
+    else if (c.mode == CommMode::Pactor) {
+        // The TNC2 links with these commands but has no Pactor entry.
+        if (st.model == TncModel::MFJ1278)
+            s += pactorStandbyEntry(st, c);
         s.line(ctrl('C') + "T");
     }
     return s;
