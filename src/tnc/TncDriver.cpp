@@ -73,10 +73,10 @@ bool TncDriver::portOpen() const
 
 void TncDriver::run(const TncScript& script)
 {
+    // The primitives write only to an open port but always echo, so a closed
+    // port (or one closed by a receive event inside a CR delay) still shows
+    // the whole script in the transmit window.
     for (const TncStep& step : script.steps) {
-        // A receive event or a tick inside a CR delay may have closed the port.
-        if (!link_.isOpen())
-            return;
         switch (step.kind) {
         case TncStep::Line:
             transmitter_.SendLine(step.text);
@@ -85,7 +85,7 @@ void TncDriver::run(const TncScript& script)
             transmitter_.SendText(step.text);
             break;
         case TncStep::Wait:
-            if (wait_)
+            if (wait_ && link_.isOpen())
                 wait_(step.ms);
             break;
         }

@@ -10,7 +10,7 @@ class Transmitter;
 
 // Sends the command sets' scripts to the TNC through the send primitives:
 // lines with SendLine (and its CR delay), raw text with SendText. Nothing is
-// sent while the port is closed.
+// written while the port is closed, but the transmit window echoes it all.
 class TncDriver {
 public:
     TncDriver(Station& station, TncLink& link, Transmitter& transmitter);
