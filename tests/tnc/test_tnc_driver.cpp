@@ -44,11 +44,15 @@ TEST(TncDriver, AClosedPortEchoesEveryCommandAndWritesNothing)
     for (const Row& r : {
              Row { "PK-232 Packet VHF entry", M::PK232, C::PacketVhf,
                  [](TerminalCore& t) { t.modes().SetMode(C::PacketVhf); } },
-             Row { "PK-232 transmit in Baudot", M::PK232, C::Baudot, [](TerminalCore& t) { t.keys().Transmit(); } },
+             Row { "PK-232 transmit in Baudot", M::PK232, C::Baudot,
+                 [](TerminalCore& t) { t.keys().Transmit(); } },
              Row { "KAM receive in Pactor", M::KAM, C::Pactor, [](TerminalCore& t) { t.keys().Receive(); } },
-             Row { "MFJ transmit in Pactor", M::MFJ1278, C::Pactor, [](TerminalCore& t) { t.keys().Transmit(); } },
-             Row { "MFJ hand-over in Pactor", M::MFJ1278, C::Pactor, [](TerminalCore& t) { t.keys().HandOver(); } },
-             Row { "KAM hand-over in Pactor", M::KAM, C::Pactor, [](TerminalCore& t) { t.keys().HandOver(); } },
+             Row { "MFJ transmit in Pactor", M::MFJ1278, C::Pactor,
+                 [](TerminalCore& t) { t.keys().Transmit(); } },
+             Row { "MFJ hand-over in Pactor", M::MFJ1278, C::Pactor,
+                 [](TerminalCore& t) { t.keys().HandOver(); } },
+             Row {
+                 "KAM hand-over in Pactor", M::KAM, C::Pactor, [](TerminalCore& t) { t.keys().HandOver(); } },
              Row { "PK-232 packet connect", M::PK232, C::PacketVhf,
                  [](TerminalCore& t) { t.packetConnect().ConnectToStation(); } },
              Row { "PK-232 macro in Baudot", M::PK232, C::Baudot,
@@ -71,6 +75,6 @@ TEST(TncDriver, TheEchoShowsEachCommandLineAsSent)
     Fixture f(TncModel::PK232, CommMode::Baudot, false);
     f.core->modes().SetMode(CommMode::PacketVhf);
     EXPECT_EQ(f.tx.lines,
-        (QList<QByteArray> { "\x03PACKET", "|A", "HB 1200", "PACLEN 30/128", "MAXF 1/4", "VHF ON",
-            "\x03USERS 1", "" }));
+        (QList<QByteArray> {
+            "\x03PACKET", "|A", "HB 1200", "PACLEN 30/128", "MAXF 1/4", "VHF ON", "\x03USERS 1", "" }));
 }
