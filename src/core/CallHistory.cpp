@@ -17,7 +17,8 @@ void CallHistory::add(const QByteArray& call, int maximum)
 
 QByteArray CurrentCallState::SetCurrentCall(const QByteArray& input, int maximum)
 {
-    const QByteArray call = Callsigns::keepCallCharacters(input.trimmed()).left(30);
+    // The call box may hold a connect path ("G4ABC V N0DE").
+    const QByteArray call = Callsigns::cleanCallPath(input, 30);
     if (call.size() > 2 && !main.contains(call)) {
         main.add(call, maximum);
         contest.add(call, maximum);
@@ -35,7 +36,7 @@ QByteArrayList loadCallsignFile(const QString& path)
     // A damaged file gives at most its first thousand usable calls.
     const QByteArray content = f.read(1 << 20);
     for (const QByteArray& line : content.split('\n')) {
-        const QByteArray call = Callsigns::keepCallCharacters(line.trimmed()).left(30);
+        const QByteArray call = Callsigns::cleanCallPath(line, 30);
         if (!call.isEmpty() && !out.contains(call))
             out << call;
         if (out.size() >= 1000)

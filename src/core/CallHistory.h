@@ -22,8 +22,9 @@ private:
 // The current call and its three histories.
 class CurrentCallState {
 public:
-    // SetCurrentCall: upper-cases and cleans the call (30 characters); a call
-    // longer than two characters goes into the lists. Returns the call.
+    // SetCurrentCall: upper-cases and cleans the call, or each call of a
+    // path, (30 characters); a call longer than two characters goes into the
+    // lists. Returns the call.
     QByteArray SetCurrentCall(const QByteArray& call, int maximum);
 
     CallHistory main;

@@ -52,11 +52,54 @@ QByteArray HeaderSourceCall(const QByteArray& header)
     return call.left(10);
 }
 
+namespace {
+    bool isCallCharacter(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-';
+    }
+
+    bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+} // namespace
+
 QByteArray keepCallCharacters(const QByteArray& text)
 {
     QByteArray out;
     for (char c : text.toUpper()) {
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-')
+        if (isCallCharacter(c))
+            out.append(c);
+    }
+    return out;
+}
+
+QByteArray cleanCallPath(const QByteArray& text, qsizetype maxLength)
+{
+    QByteArray out;
+    bool blank = false;
+    for (char c : text.toUpper()) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (!isCallCharacter(c) && c != ',')
+            continue;
+        if (blank && !out.isEmpty())
+            out.append(' ');
+        blank = false;
+        out.append(c);
+    }
+    if (maxLength >= 0 && out.size() > maxLength)
+        out = out.left(maxLength).trimmed();
+    return out;
+}
+
+QByteArray keepSelcalCharacters(const QByteArray& text)
+{
+    QByteArray out;
+    for (char c : text.toUpper()) {
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*')
             out.append(c);
     }
     return out;
@@ -74,7 +117,15 @@ QByteArray CleanCapturedCall(const QByteArray& captured)
         if (at >= 0)
             call.truncate(at);
     }
-    return keepCallCharacters(call.trimmed()).left(30);
+    call = call.trimmed();
+    // A connect report may go on with its path ("G4ABC VIA N0DE"): the call is the first word.
+    for (qsizetype i = 0; i < call.size(); ++i) {
+        if (isBlank(call[i])) {
+            call.truncate(i);
+            break;
+        }
+    }
+    return keepCallCharacters(call).left(30);
 }
 
 namespace {

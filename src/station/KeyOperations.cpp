@@ -101,7 +101,7 @@ void KeyOperations::HandOver()
             transmitter_.SendText(CallAnnounce());
             transmitter_.SendText(" " + prompt + station_.overSignal);
         }
-        if ((m == CommMode::Pactor || m == CommMode::Gtor) && driver_.portOpen()) {
+        if (m == CommMode::Pactor || m == CommMode::Gtor) {
             // The changeover control of the model.
             switch (station_.tncModel) {
             case TncModel::KAM:

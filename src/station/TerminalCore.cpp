@@ -188,6 +188,7 @@ LogSession::StationHooks TerminalCore::makeLogHooks()
 void TerminalCore::settingsChanged()
 {
     log_.applySettings(station_.settings);
+    driver_.applySettings();
 }
 
 void TerminalCore::logMacroValues(MacroValues& values) const

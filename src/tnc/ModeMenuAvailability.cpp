@@ -18,7 +18,7 @@ ModeMenuAvailability modeMenuAvailability(TncModel model)
         break;
     case TncModel::MFJ1278:
         a.discVisible = false;
-        a.hidesAutoCq = true;
+        a.autoCqVisible = false;
         break;
     case TncModel::TNC2:
     case TncModel::KPC3:

@@ -12,8 +12,7 @@ struct ModeMenuAvailability {
     bool signalVisible = true;
     bool discVisible = true; // the "Disc" tool button
     bool connectedControlVisible = true; // the packet page's connected-mode control
-    // Hides "Auto CQ"; nothing shows it again when another model is chosen.
-    bool hidesAutoCq = false;
+    bool autoCqVisible = true; // "&Auto CQ"; the window shows or hides it for every model
     bool closesTncPort = false;
     // Applied when the Modes menu opens, not when the model is chosen.
     bool pskEnabled = false;

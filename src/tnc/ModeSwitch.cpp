@@ -1,5 +1,6 @@
 #include "tnc/ModeSwitch.h"
 
+#include "core/Callsigns.h"
 #include "core/LinkState.h"
 #include "core/Station.h"
 #include "tnc/TncDriver.h"
@@ -198,7 +199,7 @@ void ModeSwitch::applyChannelMode(int channelMode)
 
 void ModeSwitch::readTheMail(const QByteArray& calls)
 {
-    mailboxCalls_ = cleanCallForCommand(calls, true).left(10);
+    mailboxCalls_ = Callsigns::cleanCallPath(calls, 10);
     station_.packetChannelMode = 4;
     station_.linkState = LinkState::ReadingMail;
     driver_.run(driver_.commands().readTheMail(driver_.context(), mailboxCalls_));

@@ -43,12 +43,7 @@ QByteArray PacketConnect::pathFor(const QByteArray& call)
             chainPending_ = false;
         }
         // Only what a connect path may hold: calls, " V " and digipeaters.
-        QByteArray clean;
-        for (char c : rest)
-            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == ' '
-                || c == ',')
-                clean.append(c);
-        return clean.trimmed().left(30);
+        return Callsigns::cleanCallPath(rest, 30);
     }
     return call;
 }
@@ -59,7 +54,8 @@ void PacketConnect::ConnectToStation()
     const bool loopback = call.startsWith('/');
     if (loopback)
         call.remove(0, 1);
-    call = Callsigns::keepCallCharacters(call);
+    // The call box may hold a whole path ("G4ABC V N0DE").
+    call = Callsigns::cleanCallPath(call);
     QByteArray path = pathFor(call);
     driver_.run(driver_.commands().flush(driver_.context(), FlushReason::Operator));
     if (loopback)
@@ -70,7 +66,7 @@ void PacketConnect::ConnectToStation()
 
 void PacketConnect::Loopback(const QByteArray& via)
 {
-    station_.currentCall = "/" + Callsigns::keepCallCharacters(via);
+    station_.currentCall = "/" + Callsigns::cleanCallPath(via, 29);
     ConnectToStation();
 }
 

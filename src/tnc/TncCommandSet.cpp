@@ -1,5 +1,6 @@
 #include "tnc/TncCommandSet.h"
 
+#include "core/Callsigns.h"
 #include "core/UtcTexts.h"
 #include "tnc/commands/AeaCommands.h"
 #include "tnc/commands/CommandHelpers.h"
@@ -82,13 +83,7 @@ private:
 
 QByteArray cleanCallForCommand(const QByteArray& text, bool list)
 {
-    QByteArray out;
-    const QByteArray upper = text.toUpper();
-    for (char c : upper) {
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || (list && c == ','))
-            out.append(c);
-    }
-    return out;
+    return list ? Callsigns::cleanCallPath(text) : Callsigns::keepCallCharacters(text);
 }
 
 void TncCommandSet::setModel(TncModel model, const TncOptions& options)
@@ -220,7 +215,7 @@ TncScript TncCommandSet::pactorConnect(const TncContext& c, const QByteArray& ca
 
 TncScript TncCommandSet::amtorCall(const TncContext& c, const QByteArray& selcal) const
 {
-    return hf_->amtorCall(c, cleanCallForCommand(selcal).left(8));
+    return hf_->amtorCall(c, Callsigns::keepSelcalCharacters(selcal).left(8));
 }
 
 TncScript TncCommandSet::gtorCall(const TncContext& c, const QByteArray& call) const
@@ -325,7 +320,7 @@ TncScript TncCommandSet::channelMode(const TncContext& c, ChannelMode mode) cons
 
 TncScript TncCommandSet::readTheMail(const TncContext& c, const QByteArray& calls) const
 {
-    return link_->readTheMail(c, cleanCallForCommand(calls, true).left(10));
+    return link_->readTheMail(c, Callsigns::cleanCallPath(calls, 10));
 }
 
 TncScript TncCommandSet::mailbox(const TncContext& c, bool on) const

@@ -140,6 +140,7 @@ private:
     const CommandFamily* hf_ = nullptr; // HF modes and parameters
 };
 
-// Keeps only what a callsign, SELCAL or path may hold in a TNC command:
-// A-Z, 0-9, "/" and "-" (upper-cased). Lists may keep "," as separator.
+// Keeps only what a callsign may hold in a TNC command: A-Z, 0-9, "/" and
+// "-" (upper-cased). A list or path keeps its separators (blanks as one
+// space, commas) and has each call cleaned.
 QByteArray cleanCallForCommand(const QByteArray& text, bool list = false);

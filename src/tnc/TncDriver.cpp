@@ -33,6 +33,10 @@ TncOptions TncDriver::optionsFromSettings() const
     o.vhfMaxframe = s.vhfMaxframe;
     o.mfjVhfRadioPort = s.mfjVhfRadioPort == 2 ? 2 : 1;
     o.kamXl = s.kamXl;
+    // The KAM XL's ports: the VHF one is configured, HF is the other.
+    const bool vhfOnTwo = s.kamVhfPort == 2;
+    o.kamXlVhfDigit = vhfOnTwo ? "2" : "1";
+    o.kamXlHfDigit = vhfOnTwo ? "1" : "2";
     o.mfjMcw = s.mfjCwMode == 1;
     o.pk232NoBattery = s.pk232NoBattery;
     return o;
@@ -41,6 +45,11 @@ TncOptions TncDriver::optionsFromSettings() const
 void TncDriver::loadModel()
 {
     commands_.setModel(station_.tncModel, optionsFromSettings());
+}
+
+void TncDriver::applySettings()
+{
+    commands_.setOptions(optionsFromSettings());
 }
 
 void TncDriver::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
@@ -73,10 +82,10 @@ void TncDriver::run(const TncScript& script)
 
 void TncDriver::runSteps(const TncScript& script)
 {
+    // The primitives write only to an open port but always echo, so a closed
+    // port (or one closed by a receive event inside a CR delay) still shows
+    // the whole script in the transmit window.
     for (const TncStep& step : script.steps) {
-        // A receive event or a tick inside a CR delay may have closed the port.
-        if (!link_.isOpen())
-            return;
         switch (step.kind) {
         case TncStep::Line:
             transmitter_.SendLine(step.text);
@@ -85,7 +94,7 @@ void TncDriver::runSteps(const TncScript& script)
             transmitter_.SendText(step.text);
             break;
         case TncStep::Wait:
-            if (wait_)
+            if (wait_ && link_.isOpen())
                 wait_(step.ms);
             break;
         }

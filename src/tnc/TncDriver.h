@@ -10,7 +10,7 @@ class Transmitter;
 
 // Sends the command sets' scripts to the TNC through the send primitives:
 // lines with SendLine (and its CR delay), raw text with SendText. Nothing is
-// sent while the port is closed.
+// written while the port is closed, but the transmit window echoes it all.
 class TncDriver {
 public:
     TncDriver(Station& station, TncLink& link, Transmitter& transmitter);
@@ -24,6 +24,9 @@ public:
     TncOptions optionsFromSettings() const;
     // Loads the command set of the station's model and its options.
     void loadModel();
+    // Takes the options again after the settings changed; the command set
+    // keeps what it remembers (the MFJ-1278 mode lines).
+    void applySettings();
     // SetTncModel's logic: with a chosen model (a menu item) take it; without
     // one, remember the current mode for the exit and choose by TncName.
     // Sets TncName to the model's name and loads its command set.

@@ -65,6 +65,18 @@ TEST(Dispatcher, AnIncomingConnectIdentifiesTheStation)
     EXPECT_EQ(g.link.written, "[HVX]4.01>\r");
 }
 
+TEST(Dispatcher, TheConnectedCallIsTheFirstWordOfTheReport)
+{
+    for (const char* report : { "*** CONNECTED to G4ABC VIA N0DE\r\n",
+             "*** CONNECTED to G4ABC V N0DE,N1XYZ\r\n", "*** CONNECTED to G4ABC\tN0DE\r\n" }) {
+        Fixture f;
+        f.station.linkState = 2;
+        f.receive(report);
+        EXPECT_EQ(f.station.currentCall, "G4ABC") << report;
+        EXPECT_TRUE(f.core->callLists().main.contains("G4ABC")) << report;
+    }
+}
+
 TEST(Dispatcher, AMonitoredFrameCannotFakeAConnect)
 {
     Fixture pk;

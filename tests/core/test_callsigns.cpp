@@ -45,10 +45,41 @@ TEST(Callsigns, CleanCapturedCall)
     for (const Row& r : { Row { "W1AW:", "W1AW" }, Row { ">W1AW", "W1AW" }, Row { "W1AW(Hiram)", "W1AW" },
              Row { " w1aw-7 ", "W1AW-7" }, Row { "W1AW?", "W1AW" }, Row { "[K1ABC]", "K1ABC" },
              Row { "W1AW\x03\r", "W1AW" }, Row { "G4/W1AW.", "G4/W1AW" }, Row { "#L#2W1AW", "L2W1AW" },
-             Row { "W1AW*>CQ", "W1AW" } }) {
+             Row { "W1AW*>CQ", "W1AW" }, Row { " G4ABC VIA N0DE", "G4ABC" },
+             Row { "g4abc-1 v n0de,n1xyz\r", "G4ABC-1" }, Row { "G4ABC\tN0DE", "G4ABC" },
+             Row { "\x03G4ABC N0DE", "G4ABC" }, Row { "", "" } }) {
         EXPECT_EQ(CleanCapturedCall(r.in), r.out) << r.in;
     }
     EXPECT_EQ(CleanCapturedCall(QByteArray(40, 'A')).size(), 30);
+}
+
+TEST(Callsigns, PathsAndListsKeepTheirSeparatorsAndCleanEachCall)
+{
+    struct Row {
+        const char* in;
+        qsizetype max;
+        const char* out;
+    };
+    for (const Row& r : {
+             Row { "g4abc v n0de", -1, "G4ABC V N0DE" },
+             Row { "G4ABC VIA N0DE", -1, "G4ABC VIA N0DE" },
+             Row { "G4ABC G9XYZ", -1, "G4ABC G9XYZ" },
+             Row { "G4ABC,G9XYZ", -1, "G4ABC,G9XYZ" },
+             Row { "  g4abc?  \t v\x03  n0de. ", -1, "G4ABC V N0DE" },
+             Row { "W1\x03"
+                   "AW\r\nME",
+                 -1, "W1AW ME" },
+             Row { "?? !!", -1, "" },
+             Row { "K1AB G9XYZ", 10, "K1AB G9XYZ" },
+             Row { "G4ABC G9XYZ", 6, "G4ABC" },
+             Row { "G4ABC V N0DE", 30, "G4ABC V N0DE" },
+         }) {
+        EXPECT_EQ(cleanCallPath(r.in, r.max), r.out) << r.in;
+    }
+    EXPECT_EQ(keepSelcalCharacters("kab*"), "KAB*");
+    EXPECT_EQ(keepSelcalCharacters("K\x03"
+                                   "A B*\r/-"),
+        "KAB*");
 }
 
 TEST(Callsigns, BaseCallsignAndSelcal)
@@ -89,14 +120,16 @@ TEST(CallHistory, SortedBoundedAndSharedByTheThreeLists)
                                "AW",
                   3),
         "W1AW");
+    EXPECT_EQ(s.SetCurrentCall(" g4abc v n0de\x07", 3), "G4ABC V N0DE") << "a path typed in the call box";
+    EXPECT_TRUE(s.main.contains("G4ABC V N0DE"));
 }
 
 TEST(CallHistory, TheCallsignFileSurvivesGarbage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Callsigns.sys"));
-    ASSERT_TRUE(saveCallsignFile(path, { "K1ABC", "W1AW" }));
-    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList { "K1ABC", "W1AW" }));
+    ASSERT_TRUE(saveCallsignFile(path, { "G4ABC V N0DE", "K1ABC", "W1AW" }));
+    EXPECT_EQ(loadCallsignFile(path), (QByteArrayList { "G4ABC V N0DE", "K1ABC", "W1AW" }));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("w1aw\r\n\x00\xff\x03junk\n\n", 16));

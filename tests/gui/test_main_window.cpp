@@ -183,6 +183,13 @@ TEST(MainWindow, ModelChoiceAdjustsMenusAndTheCwList)
     auto* list = f.form->findChild<QListWidget*>(QStringLiteral("ListBoxCW"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 8);
+
+    f.form->SetTncModel(TncModel::MFJ1278);
+    EXPECT_FALSE(f.form->toolButton("Auto CQ")->isVisible());
+    EXPECT_FALSE(f.form->toolButton("Disc")->isVisible());
+    f.form->SetTncModel(TncModel::PK232);
+    EXPECT_TRUE(f.form->toolButton("Auto CQ")->isVisible()) << "shown again for another model";
+    EXPECT_TRUE(f.form->toolButton("Disc")->isVisible());
 }
 
 TEST(MainWindow, OpeningTheModesMenuOnAKamInRttyLeavesTheHfMode)

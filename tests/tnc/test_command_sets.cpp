@@ -166,6 +166,8 @@ TEST(TncCommandSets, LinkOperations)
         { "MFJ TX ASCII", M::MFJ1278, C::Ascii, tx, "^T" },
         { "MFJ TX AMTOR", M::MFJ1278, C::AmtorMonitor, tx, "FEC\rK\r" },
         { "MFJ TX Pactor", M::MFJ1278, C::Pactor, tx, "^C\rRadio 2\rMODE PT\rK\r^CT\r" },
+        { "TNC2 TX Pactor: no entry of its own", M::TNC2, C::Pactor, tx, "^CT\r" },
+        { "TNC2 TX Baudot", M::TNC2, C::Baudot, tx, "^T" },
         { "MFJ TX CW", M::MFJ1278, C::Cw, tx, "" },
         { "PK-232 RX packet", M::PK232, C::PacketVhf, rx, "^CD" },
         { "PK-232 RX Baudot", M::PK232, C::Baudot, rx, "^CR\r" },
@@ -300,6 +302,33 @@ TEST(TncCommandSets, ACallFromOutsideCannotCarryControlCharacters)
     EXPECT_EQ(cleanCallForCommand("ab/1-c?\x7f"), "AB/1-C");
 }
 
+TEST(TncCommandSets, ListsKeepTheirSeparatorsAndSelcalsTheirStar)
+{
+    const auto mail = [](const char* calls) {
+        return [calls](TncCommandSet& s, const TncContext& c) { return s.readTheMail(c, calls); };
+    };
+    const auto arq = [](const char* selcal) {
+        return [selcal](TncCommandSet& s, const TncContext& c) { return s.amtorCall(c, selcal); };
+    };
+    check({
+        { "PK-232 mail from two calls", M::PK232, C::PacketVhf, mail(" k1ab\tg9xyz "),
+            "^CMonitor 0\rMBX K1AB G9XYZ\r" },
+        { "KAM mail from a comma list", M::KAM, C::PacketVhf, mail("k1ab,g9xyz"),
+            "^CBUDLIST ON\rBUDCALLS K1AB,G9XYZ\rMCOM OFF/OFF\rMA ON/ON\r" },
+        { "MFJ mail list cut at 10 characters", M::MFJ1278, C::PacketVhf, mail("G4ABC G9XYZ"),
+            "^C\rMONITOR ON\rMA OFF\rBUDLIST ON\rLCALLS G4ABC G9XY\r" },
+        { "mail list without control characters", M::PK232, C::PacketVhf, mail("K1AB\r\x03G9XYZ"),
+            "^CMonitor 0\rMBX K1AB G9XYZ\r" },
+        { "PK-232 AMTOR call with a star", M::PK232, C::AmtorStandby, arq("kab*"), "^CARQ KAB*\r" },
+        { "KAM AMTOR call with a star", M::KAM, C::AmtorStandby, arq("KAB*"), "^CX\rAMTOR KAB*\r" },
+        { "MFJ AMTOR call with a star", M::MFJ1278, C::AmtorStandby, arq("KAB*"), "ARQ KAB*\r" },
+        { "AMTOR call without control characters", M::PK232, C::AmtorStandby,
+            arq("K\x03"
+                "A B*\r"),
+            "^CARQ KAB*\r" },
+    });
+}
+
 TEST(TncCommandSets, HfParameters)
 {
     const auto rb = [](TncCommandSet& s, const TncContext& c) { return s.baudotSpeed(c, 45); };
@@ -383,6 +412,37 @@ TEST(TncCommandSets, MfjModeLinesFollowShiftAndPort)
     EXPECT_EQ(set.mfjAsciiModeLine(), "MODE HA");
     set.shift(c, 'W');
     EXPECT_EQ(set.baudotSpeed(c, 50).bytes(), tnc("^C\rMODE VB,50\rK\r"));
+}
+
+TEST(TncCommandSets, MfjModeLinesTakeTheHfFormsOnlyInTheHfEntries)
+{
+    struct Row {
+        CommMode entered; // after Packet VHF
+        const char* baudotSpeed;
+        const char* asciiSpeed;
+    };
+    using C = CommMode;
+    for (const Row& r : {
+             Row { C::Signal, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Gtor, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Cw, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::Usb, "^C\rMODE VB,45\r", "^C\rMODE VA,1200\r" },
+             Row { C::AmtorMonitor, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::AmtorStandby, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::Pactor, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+             Row { C::Navtex, "^C\rMODE HB,45\r", "^C\rMODE HA,1200\r" },
+         }) {
+        SCOPED_TRACE(static_cast<int>(r.entered));
+        TncCommandSet set;
+        set.setModel(TncModel::MFJ1278, {});
+        TncContext c;
+        c.mode = C::PacketVhf;
+        set.modeEntry(c);
+        c.mode = r.entered;
+        set.modeEntry(c);
+        EXPECT_EQ(set.baudotSpeed(c, 45).bytes(), tnc(r.baudotSpeed));
+        EXPECT_EQ(set.asciiSpeedCommand(c, 1200).bytes(), tnc(r.asciiSpeed));
+    }
 }
 
 TEST(TncCommandSets, PacketSettings)

@@ -29,19 +29,19 @@ TEST(ModeMenuAvailability, EachModelOffersItsModesAndControls)
     struct Row {
         TncModel model;
         std::set<std::string> disabled;
-        bool gtor, signal, disc, connected, hidesAutoCq, closesPort, psk;
+        bool gtor, signal, disc, connected, autoCq, closesPort, psk;
     };
     using M = TncModel;
-    // model, disabled items, GTOR, Signal, Disc, connected control, hides Auto CQ, closes port, PSK
+    // model, disabled items, GTOR, Signal, Disc, connected control, Auto CQ, closes port, PSK
     const Row rows[] = {
-        { M::PK88, {}, false, true, true, true, false, false, false },
-        { M::PK232, {}, false, true, true, true, false, false, false },
-        { M::PK900, {}, false, true, true, true, false, false, false },
-        { M::KAM, {}, true, false, true, true, false, false, false },
-        { M::MFJ1278, {}, false, true, false, true, true, false, false },
-        { M::TNC2, kHf, false, true, true, true, false, false, false },
-        { M::KPC3, kHf, false, true, true, true, false, false, false },
-        { M::Soundcard, hfAndPacket(), false, true, false, false, false, true, true },
+        { M::PK88, {}, false, true, true, true, true, false, false },
+        { M::PK232, {}, false, true, true, true, true, false, false },
+        { M::PK900, {}, false, true, true, true, true, false, false },
+        { M::KAM, {}, true, false, true, true, true, false, false },
+        { M::MFJ1278, {}, false, true, false, true, false, false, false },
+        { M::TNC2, kHf, false, true, true, true, true, false, false },
+        { M::KPC3, kHf, false, true, true, true, true, false, false },
+        { M::Soundcard, hfAndPacket(), false, true, false, false, true, true, true },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(tncNameOf(r.model).constData());
@@ -52,7 +52,7 @@ TEST(ModeMenuAvailability, EachModelOffersItsModesAndControls)
         EXPECT_EQ(a.signalVisible, r.signal);
         EXPECT_EQ(a.discVisible, r.disc);
         EXPECT_EQ(a.connectedControlVisible, r.connected);
-        EXPECT_EQ(a.hidesAutoCq, r.hidesAutoCq);
+        EXPECT_EQ(a.autoCqVisible, r.autoCq);
         EXPECT_EQ(a.closesTncPort, r.closesPort);
         EXPECT_EQ(a.pskEnabled, r.psk);
     }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +38,52 @@ TEST(ModeSwitch, SetModeRecordsTheModeSetsOverSignalsAndSendsTheEntry)
     EXPECT_EQ(f.link.takeWritten(), "\x03MORSE\r");
 }
 
+TEST(ModeSwitch, PortSettingsReachThePacketEntries)
+{
+    struct Row {
+        const char* name;
+        const char* tnc;
+        std::function<void(Settings&)> settings;
+        QByteArray vhf, hf; // the Packet VHF and Packet HF entries
+    };
+    const auto kamXl = [](int vhfPort) {
+        return [vhfPort](Settings& s) {
+            s.kamXl = true;
+            s.kamVhfPort = vhfPort;
+        };
+    };
+    const QByteArray kamVhf = "HB 300/1200\rPACLEN 30/128\rMAXF 1/4\r\x03USERS 1/1\r";
+    const QByteArray kamHf = "PACLEN 30/128\rMAXF 1/4\rHB 300/1200\r\x03USERS 1/1\r";
+    const QByteArray mfj = "\rPACLEN 30/128\rMAXF 1/4\r\x03\rUSERS 1\r";
+    for (const Row& r : {
+             Row { "KAM XL built in", "KAM", kamXl(1), "~1A\r" + kamVhf, "~2A\r" + kamHf },
+             Row { "KAM XL VHF port 2", "KAM", kamXl(2), "~2A\r" + kamVhf, "~1A\r" + kamHf },
+             Row { "a KAM has no port digits", "KAM", [](Settings& s) { s.kamVhfPort = 2; }, "|A\r" + kamVhf,
+                 "~A\r" + kamHf },
+             Row { "MFJ VHF radio port 2", "MFJ1278", [](Settings& s) { s.mfjVhfRadioPort = 2; },
+                 "\x03\rMODE VP\rRadio 2" + mfj, "\x03\rMODE HP\rRadio 1" + mfj },
+         }) {
+        SCOPED_TRACE(r.name);
+        const auto expectEntries = [&r](Fixture& f) {
+            f.core->modes().SetMode(CommMode::PacketVhf);
+            EXPECT_EQ(f.link.takeWritten(), r.vhf);
+            f.core->modes().SetMode(CommMode::PacketHf);
+            EXPECT_EQ(f.link.takeWritten(), r.hf);
+        };
+        // Read with the configuration, before the model is set...
+        Fixture atStart("PK232");
+        r.settings(atStart.station.settings);
+        atStart.station.settings.tncName = r.tnc;
+        atStart.core->tnc().SetTncModel();
+        expectEntries(atStart);
+        // ...or changed while the station runs.
+        Fixture changed(r.tnc);
+        r.settings(changed.station.settings);
+        changed.core->settingsChanged();
+        expectEntries(changed);
+    }
+}
+
 TEST(ModeSwitch, ModelsWithoutHfModesChangeModeButSendNothing)
 {
     Fixture f("TNC2");
@@ -63,6 +110,11 @@ TEST(ModeSwitch, ReadTheMailUpperCasesTheCallsAndShowsThem)
     EXPECT_EQ(f.link.takeWritten(), "\x03Monitor 0\rMBX N0BBS\r");
     f.core->refreshStatusBar();
     EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on N0BBS");
+
+    f.core->modes().readTheMail("k1ab g9xyz");
+    EXPECT_EQ(f.link.takeWritten(), "\x03Monitor 0\rMBX K1AB G9XYZ\r") << "the calls stay apart";
+    f.core->refreshStatusBar();
+    EXPECT_EQ(f.core->statusBar().text[StatusBarTexts::ConnectState], "Reading the mail on K1AB G9XYZ");
 }
 
 TEST(ModeSwitch, ModelChoiceByNameRemembersTheMode)

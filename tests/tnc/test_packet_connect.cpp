@@ -66,3 +66,24 @@ TEST(PacketConnect, LoopbackGoesThroughTheOtherStationToOurselves)
     f.core->packetConnect().Loopback("n0dig");
     EXPECT_EQ(f.link.written, "C Q8DEM V N0DIG\r");
 }
+
+TEST(PacketConnect, APathTypedKeepsItsSeparators)
+{
+    struct Row {
+        const char* currentCall;
+        const char* sent;
+    };
+    for (const Row& r :
+        { Row { "g4abc v n0de", "C G4ABC V N0DE\r" }, Row { "G4ABC VIA N0DE", "C G4ABC VIA N0DE\r" },
+            Row { " G4ABC\x03  V\tN0DE,N1XYZ ", "C G4ABC V N0DE,N1XYZ\r" },
+            Row { "/g4abc v n0de", "C Q8DEM V G4ABC V N0DE\r" } }) {
+        Fixture f;
+        f.station.currentCall = r.currentCall;
+        f.core->packetConnect().ConnectToStation();
+        EXPECT_EQ(f.link.written, r.sent) << r.currentCall;
+    }
+    Fixture loop;
+    loop.core->packetConnect().Loopback("g4abc v n0de");
+    EXPECT_EQ(loop.link.written, "C Q8DEM V G4ABC V N0DE\r");
+    EXPECT_EQ(loop.station.currentCall, "/G4ABC V N0DE");
+}

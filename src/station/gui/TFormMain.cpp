@@ -701,8 +701,7 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
     modeActions_.value(QStringLiteral("GTOR"))->setVisible(offered.gtorVisible);
     modeActions_.value(QStringLiteral("Signal"))->setVisible(offered.signalVisible);
     toolActions_.value(QStringLiteral("Disc"))->setVisible(offered.discVisible);
-    if (offered.hidesAutoCq)
-        toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
+    toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(offered.autoCqVisible);
     pages_->mconnected()->setVisible(offered.connectedControlVisible);
     if (offered.closesTncPort)
         core_->closeTncPort();
@@ -816,8 +815,8 @@ void TFormMain::startUp()
 
     // 5 and 6.
     refreshCaption();
-    if (station_.tncModel == TncModel::MFJ1278)
-        toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
+    toolActions_.value(QStringLiteral("Auto CQ"))
+        ->setVisible(modeMenuAvailability(station_.tncModel).autoCqVisible);
     core_->preparation().prepareAtStartUp();
 
     // 7 to 9: the watched calls, the locator, the call list.

@@ -58,7 +58,10 @@ TncScript MfjCommands::pactorStandbyEntry(TncCommandState& st, const TncContext&
 
 TncScript MfjCommands::hfEntry(TncCommandState& st, const TncContext& c) const
 {
-    if (c.mode != CommMode::Cw)
+    // CW and the modes without an entry (Signal, GTOR) keep the mode lines of
+    // the port in use.
+    const CommMode m = c.mode;
+    if (isRtty(m) || isAmtor(m) || m == CommMode::Pactor || m == CommMode::Navtex)
         useHfModeLines(st);
     const QByteArray hfPort = port(st.options, 1);
     TncScript s;
@@ -119,9 +122,10 @@ TncScript MfjCommands::transmit(TncCommandState& st, const TncContext& c) const
         s.raw(ctrl('T'));
     else if (isAmtor(c.mode))
         s.line("FEC").line("K");
-    else if (c.mode == CommMode::Pactor && st.model == TncModel::MFJ1278) {
-        // The TNC2 links with these commands but has no Pactor.
-        s += pactorStandbyEntry(st, c);
+    else if (c.mode == CommMode::Pactor) {
+        // The TNC2 links with these commands but has no Pactor entry.
+        if (st.model == TncModel::MFJ1278)
+            s += pactorStandbyEntry(st, c);
         s.line(ctrl('C') + "T");
     }
     return s;
