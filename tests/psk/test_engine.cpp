@@ -238,6 +238,58 @@ TEST(Engine, EndMarkerAndStopDrainTheQueue)
     EXPECT_FALSE(rig.ptt->keyed);
 }
 
+// TX pressed again while the last over's tail is still going out: the new
+// over follows it, and nothing typed is left behind in the queue.
+TEST(Engine, TransmitWhileAnOverEndsStartsTheNextOver)
+{
+    // How the first transmission ends; the second ends the same way.
+    enum class First { TextThenOverCommand, TextThenEndMarker, CwIdentifier };
+    for (First first : { First::TextThenOverCommand, First::TextThenEndMarker, First::CwIdentifier }) {
+        SCOPED_TRACE(int(first));
+        Rig rig(2.0);
+        // A short lead, so the postamble is still being made for a while after
+        // the last character has been taken from the queue.
+        rig.bus->playAhead = 512;
+        constexpr int kMode = 16; // BPSK125: short overs
+        rig.start(kMode);
+        auto endOver = [&] {
+            if (first == First::TextThenEndMarker)
+                rig.engine->fnSendTXCharacter(1, 1);
+            else
+                rig.engine->fnStopTX();
+        };
+        QByteArray expected = "second over";
+        if (first == First::CwIdentifier) {
+            rig.engine->fnSetCWIDString("de TE5T");
+            rig.engine->fnStartTX(PskMode::kCwIdCode);
+        } else {
+            rig.engine->fnStartTX(kMode);
+            rig.send("first over ");
+            expected.prepend("first over ");
+        }
+        endOver();
+        ASSERT_TRUE(waitUntil([&] { return rig.engine->fnGetTXCharsRemaining() == 0; }, 10000));
+        pumpEvents(100); // the last character's bits go out; the tail begins
+        rig.engine->fnStartTX(kMode);
+        rig.send("second over");
+        endOver();
+        EXPECT_TRUE(waitUntil([&] { return rig.engine->fnGetTXCharsRemaining() == 0; }, 10000));
+        ASSERT_TRUE(rig.waitStatus(0, 20000));
+        EXPECT_FALSE(rig.ptt->keyed);
+
+        std::vector<float> audio;
+        {
+            std::lock_guard lock(rig.bus->mutex);
+            for (int16_t s : rig.bus->played)
+                audio.push_back(float(s) / 32768.0f);
+        }
+        DecodeOptions options;
+        options.mode = PskMode::fromCode(kMode);
+        const QByteArray text = decodeAudio(audio, options);
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    }
+}
+
 TEST(Engine, SpectrumPeaksInBin256ForA1000HzToneAndFlagsOverload)
 {
     Rig rig;

@@ -93,6 +93,8 @@ namespace halvix::psk {
 
 int MemoryAudioBackend::playbackTarget() const
 {
+    if (bus_->playAhead > 0)
+        return bus_->playAhead;
     // Half a second of wall-clock time, whatever the speed.
     return int(4000.0 * std::max(1.0, bus_->speed));
 }

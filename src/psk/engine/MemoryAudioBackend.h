@@ -20,6 +20,7 @@ struct MemoryAudioBus {
     bool loopback = true;
     std::deque<int16_t> inject; // extra audio for the receivers
     int openCount = 0;
+    int playAhead = 0; // samples kept queued for playback; 0: half a second of wall-clock time
 };
 
 class MemoryAudioBackend : public AudioBackend {

@@ -57,7 +57,9 @@ public:
     void fnSetTXFrequency(int hz);
     void fnSetAFCLimit(int limitHz, int reserved);
     void fnSetSquelchThreshold(int threshold, int reserved1, int reserved2);
-    // Mode code as for receive; 4 sends the CW identifier.
+    // Mode code as for receive; 4 sends the CW identifier. While an over is
+    // ending (stop asked for, end marker queued ahead, tail or CW identifier
+    // going out) the start waits and then begins a new over.
     void fnStartTX(int modeCode);
     void fnStopTX();
     void fnAbortTX();
