@@ -178,6 +178,51 @@ TEST(Engine, StartErrorsAndRepeatedStartStop)
     EXPECT_TRUE(rig.engine->isRunning());
 }
 
+// The sound card fails while the engine runs, receiving or sending: the
+// failure comes as a status with its code, PTT drops, and a restart works.
+TEST(Engine, SoundCardFailingWhileRunningIsReportedAndARestartWorks)
+{
+    for (int code : { 10, 11, 12, 13 }) {
+        for (bool sending : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "code " << code << (sending ? ", sending" : ", receiving"));
+            Rig rig;
+            rig.start(0);
+            if (sending) {
+                rig.engine->fnStartTX(0);
+                rig.send(QByteArray(500, 'x'));
+                ASSERT_TRUE(rig.waitStatus(1, 3000));
+                ASSERT_TRUE(rig.ptt->keyed);
+            }
+            {
+                std::lock_guard lock(rig.bus->mutex);
+                rig.bus->failWhileOpen = code;
+            }
+            ASSERT_TRUE(rig.waitStatus(code, 3000));
+            EXPECT_FALSE(rig.ptt->keyed);
+            EXPECT_FALSE(rig.engine->transmitting());
+            EXPECT_FALSE(rig.engine->isRunning());
+            if (sending) {
+                ASSERT_GE(rig.statuses.size(), 2u);
+                EXPECT_EQ(rig.statuses[rig.statuses.size() - 2], 0); // the TX button is released
+            }
+
+            // Started again as the PSK window does, unsent text dropped first.
+            rig.engine->fnClearTXBuffer();
+            rig.statuses.clear();
+            rig.received.clear();
+            rig.start(0);
+            EXPECT_EQ(rig.bus->openCount, 2);
+            rig.engine->fnStartTX(0);
+            rig.send("again");
+            rig.engine->fnStopTX();
+            ASSERT_TRUE(rig.waitStatus(1, 3000));
+            ASSERT_TRUE(rig.waitStatus(0, 20000));
+            EXPECT_TRUE(waitUntil([&] { return rig.received.contains("again"); }, 3000))
+                << rig.received.toStdString();
+        }
+    }
+}
+
 TEST(Engine, NoSoundCardAtAllGivesCode21)
 {
     QtAudioBackend::preferGStreamer();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace halvix::psk {
@@ -98,6 +99,28 @@ private:
     }
 
     void tick()
+    {
+        int failure = 0;
+        try {
+            step();
+            failure = backend_->failure();
+        } catch (const std::bad_alloc&) {
+            failure = 10;
+        }
+        if (failure)
+            fail(failure);
+    }
+
+    // The device is of no more use: stop here and let the engine shut down.
+    void fail(int code)
+    {
+        timer_->stop();
+        mod_.abort();
+        backend_->close();
+        engine_->post([e = engine_, code] { e->onFailure(code); });
+    }
+
+    void step()
     {
         std::vector<int> requests;
         bool abort = false, rewind = false, endQueued = false;
@@ -369,6 +392,16 @@ void PskEngine::onStatus(int status)
         releasePtt();
     }
     emit statusChanged(status);
+}
+
+void PskEngine::onFailure(int code)
+{
+    // Stopped as by fnStopSoundCard, so that a later start opens the device afresh.
+    const bool wasTransmitting = transmitting_;
+    fnStopSoundCard();
+    if (wasTransmitting)
+        emit statusChanged(0);
+    emit statusChanged(code);
 }
 
 void PskEngine::releasePtt()

@@ -83,7 +83,10 @@ public:
 signals:
     void fftDataReady(int rxFrequency, int signalLevel);
     void characterReceived(int code);
-    void statusChanged(int status); // 0 receive, 1 transmit, 1x errors
+    // 0 receive, 1 transmit; 10 to 13 the sound card failed while running
+    // (memory, cannot open, failure, taken by another program): the engine
+    // has then stopped, after a 0 when it was transmitting.
+    void statusChanged(int status);
     void imdMeasured(int imdDb, int quality);
     void clockErrorMeasured(int ppm);
 
@@ -91,6 +94,7 @@ private:
     friend class PskWorker;
     void post(std::function<void()> fn); // from the DSP thread to ours
     void onStatus(int status);
+    void onFailure(int code);
     void releasePtt();
 
     std::shared_ptr<EngineShared> shared_;
