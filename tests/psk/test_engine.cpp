@@ -178,6 +178,51 @@ TEST(Engine, StartErrorsAndRepeatedStartStop)
     EXPECT_TRUE(rig.engine->isRunning());
 }
 
+// The sound card fails while the engine runs, receiving or sending: the
+// failure comes as a status with its code, PTT drops, and a restart works.
+TEST(Engine, SoundCardFailingWhileRunningIsReportedAndARestartWorks)
+{
+    for (int code : { 10, 11, 12, 13 }) {
+        for (bool sending : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "code " << code << (sending ? ", sending" : ", receiving"));
+            Rig rig;
+            rig.start(0);
+            if (sending) {
+                rig.engine->fnStartTX(0);
+                rig.send(QByteArray(500, 'x'));
+                ASSERT_TRUE(rig.waitStatus(1, 3000));
+                ASSERT_TRUE(rig.ptt->keyed);
+            }
+            {
+                std::lock_guard lock(rig.bus->mutex);
+                rig.bus->failWhileOpen = code;
+            }
+            ASSERT_TRUE(rig.waitStatus(code, 3000));
+            EXPECT_FALSE(rig.ptt->keyed);
+            EXPECT_FALSE(rig.engine->transmitting());
+            EXPECT_FALSE(rig.engine->isRunning());
+            if (sending) {
+                ASSERT_GE(rig.statuses.size(), 2u);
+                EXPECT_EQ(rig.statuses[rig.statuses.size() - 2], 0); // the TX button is released
+            }
+
+            // Started again as the PSK window does, unsent text dropped first.
+            rig.engine->fnClearTXBuffer();
+            rig.statuses.clear();
+            rig.received.clear();
+            rig.start(0);
+            EXPECT_EQ(rig.bus->openCount, 2);
+            rig.engine->fnStartTX(0);
+            rig.send("again");
+            rig.engine->fnStopTX();
+            ASSERT_TRUE(rig.waitStatus(1, 3000));
+            ASSERT_TRUE(rig.waitStatus(0, 20000));
+            EXPECT_TRUE(waitUntil([&] { return rig.received.contains("again"); }, 3000))
+                << rig.received.toStdString();
+        }
+    }
+}
+
 TEST(Engine, NoSoundCardAtAllGivesCode21)
 {
     QtAudioBackend::preferGStreamer();
@@ -236,6 +281,58 @@ TEST(Engine, EndMarkerAndStopDrainTheQueue)
     ASSERT_TRUE(rig.waitStatus(0, 20000));
     EXPECT_EQ(rig.received, QByteArray("first "));
     EXPECT_FALSE(rig.ptt->keyed);
+}
+
+// TX pressed again while the last over's tail is still going out: the new
+// over follows it, and nothing typed is left behind in the queue.
+TEST(Engine, TransmitWhileAnOverEndsStartsTheNextOver)
+{
+    // How the first transmission ends; the second ends the same way.
+    enum class First { TextThenOverCommand, TextThenEndMarker, CwIdentifier };
+    for (First first : { First::TextThenOverCommand, First::TextThenEndMarker, First::CwIdentifier }) {
+        SCOPED_TRACE(int(first));
+        Rig rig(2.0);
+        // A short lead, so the postamble is still being made for a while after
+        // the last character has been taken from the queue.
+        rig.bus->playAhead = 512;
+        constexpr int kMode = 16; // BPSK125: short overs
+        rig.start(kMode);
+        auto endOver = [&] {
+            if (first == First::TextThenEndMarker)
+                rig.engine->fnSendTXCharacter(1, 1);
+            else
+                rig.engine->fnStopTX();
+        };
+        QByteArray expected = "second over";
+        if (first == First::CwIdentifier) {
+            rig.engine->fnSetCWIDString("de TE5T");
+            rig.engine->fnStartTX(PskMode::kCwIdCode);
+        } else {
+            rig.engine->fnStartTX(kMode);
+            rig.send("first over ");
+            expected.prepend("first over ");
+        }
+        endOver();
+        ASSERT_TRUE(waitUntil([&] { return rig.engine->fnGetTXCharsRemaining() == 0; }, 10000));
+        pumpEvents(100); // the last character's bits go out; the tail begins
+        rig.engine->fnStartTX(kMode);
+        rig.send("second over");
+        endOver();
+        EXPECT_TRUE(waitUntil([&] { return rig.engine->fnGetTXCharsRemaining() == 0; }, 10000));
+        ASSERT_TRUE(rig.waitStatus(0, 20000));
+        EXPECT_FALSE(rig.ptt->keyed);
+
+        std::vector<float> audio;
+        {
+            std::lock_guard lock(rig.bus->mutex);
+            for (int16_t s : rig.bus->played)
+                audio.push_back(float(s) / 32768.0f);
+        }
+        DecodeOptions options;
+        options.mode = PskMode::fromCode(kMode);
+        const QByteArray text = decodeAudio(audio, options);
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    }
 }
 
 TEST(Engine, SpectrumPeaksInBin256ForA1000HzToneAndFlagsOverload)

@@ -4,6 +4,8 @@
 #include "psk/engine/QtAudioBackend.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace halvix::psk;
@@ -33,5 +35,43 @@ TEST(SoundCard, TransmitsAndDecodesThroughTheAudioServer)
         waitUntil([&] { return !statuses.empty() && statuses.back() == 0 && statuses.size() >= 2; }, 60000));
     EXPECT_TRUE(waitUntil([&] { return received.contains(text); }, 5000)) << received.toStdString();
     EXPECT_GT(frames, 10);
+    engine.fnStopSoundCard();
+}
+
+// The audio server suspends a device that another program takes over: the
+// capture stops without an error.
+TEST(SoundCard, ADeviceTakenWhileRunningIsReportedAndARestartWorks)
+{
+    const auto suspend = [](bool on) {
+        return QProcess::execute(QStringLiteral("pactl"), { "suspend-source", "halvix_mic", on ? "1" : "0" });
+    };
+    PskEngine engine;
+    std::vector<int> statuses;
+    int frames = 0;
+    QObject::connect(&engine, &PskEngine::statusChanged, [&](int s) { statuses.push_back(s); });
+    QObject::connect(&engine, &PskEngine::fftDataReady, [&](int, int) { ++frames; });
+    ASSERT_EQ(engine.fnStartSoundCard(nullptr, -1, 1), 0);
+    ASSERT_TRUE(waitUntil([&] { return frames > 5; }, 10000));
+    ASSERT_EQ(suspend(true), 0);
+    EXPECT_TRUE(waitUntil([&] { return !statuses.empty(); }, 10000));
+    EXPECT_EQ(statuses, std::vector<int> { 13 });
+    EXPECT_FALSE(engine.isRunning());
+
+    ASSERT_EQ(suspend(false), 0);
+    // Started again a moment later, as after the warning. The server's virtual
+    // source may take a while to deliver again; until then a start ends in
+    // the same report.
+    const int before = frames;
+    QElapsedTimer stopped;
+    stopped.start();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (engine.isRunning())
+                stopped.restart();
+            else if (stopped.elapsed() > 1000)
+                EXPECT_EQ(engine.fnStartSoundCard(nullptr, -1, 1), 0);
+            return frames > before + 5;
+        },
+        30000));
     engine.fnStopSoundCard();
 }

@@ -23,6 +23,9 @@ public:
     virtual void flushPlayback() = 0;
     // How much to keep queued for playback, in samples.
     virtual int playbackTarget() const { return 3200; }
+    // 0 while the open device works; once it has failed, the status code to
+    // report: 11 cannot open, 12 failure, 13 taken by another program.
+    virtual int failure() const { return 0; }
 };
 
 } // namespace halvix::psk

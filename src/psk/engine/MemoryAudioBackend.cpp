@@ -1,6 +1,8 @@
 #include "psk/engine/MemoryAudioBackend.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace halvix::psk {
 
@@ -18,6 +20,7 @@ int MemoryAudioBackend::open(int)
     clock_.start();
     produced_ = 0;
     open_ = true;
+    failed_ = 0;
     return 0;
 }
 
@@ -26,6 +29,19 @@ void MemoryAudioBackend::close()
     open_ = false;
     out_.clear();
     captured_.clear();
+}
+
+bool MemoryAudioBackend::failing()
+{
+    if (open_ && !failed_) {
+        std::lock_guard lock(bus_->mutex);
+        failed_ = std::exchange(bus_->failWhileOpen, 0);
+    }
+    if (failed_ == 10) {
+        failed_ = 0;
+        throw std::bad_alloc();
+    }
+    return failed_ != 0;
 }
 
 void MemoryAudioBackend::advance()
@@ -59,6 +75,8 @@ void MemoryAudioBackend::advance()
 
 int MemoryAudioBackend::read(int16_t* buffer, int max)
 {
+    if (failing())
+        return 0;
     advance();
     int n = 0;
     while (n < max && !captured_.empty()) {
@@ -70,7 +88,7 @@ int MemoryAudioBackend::read(int16_t* buffer, int max)
 
 int MemoryAudioBackend::write(const int16_t* samples, int count)
 {
-    if (!open_)
+    if (!open_ || failing())
         return 0;
     advance();
     out_.insert(out_.end(), samples, samples + count);
@@ -93,6 +111,8 @@ namespace halvix::psk {
 
 int MemoryAudioBackend::playbackTarget() const
 {
+    if (bus_->playAhead > 0)
+        return bus_->playAhead;
     // Half a second of wall-clock time, whatever the speed.
     return int(4000.0 * std::max(1.0, bus_->speed));
 }

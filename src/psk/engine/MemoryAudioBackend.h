@@ -20,6 +20,10 @@ struct MemoryAudioBus {
     bool loopback = true;
     std::deque<int16_t> inject; // extra audio for the receivers
     int openCount = 0;
+    int playAhead = 0; // samples kept queued for playback; 0: half a second of wall-clock time
+    // The open device fails at its next use with this status code (once);
+    // 10 runs out of memory there.
+    int failWhileOpen = 0;
 };
 
 class MemoryAudioBackend : public AudioBackend {
@@ -32,9 +36,11 @@ public:
     int playbackQueued() const override;
     void flushPlayback() override;
     int playbackTarget() const override;
+    int failure() const override { return failed_; }
 
 private:
     void advance();
+    bool failing();
 
     std::shared_ptr<MemoryAudioBus> bus_;
     QElapsedTimer clock_;
@@ -42,6 +48,7 @@ private:
     std::deque<int16_t> out_; // our playback not yet "on the air"
     std::deque<int16_t> captured_; // capture not yet read
     bool open_ = false;
+    int failed_ = 0;
 };
 
 } // namespace halvix::psk

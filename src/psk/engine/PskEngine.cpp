@@ -13,12 +13,14 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace halvix::psk {
 
 namespace {
     constexpr int kEndMarker = PskModulator::kEnd;
+    constexpr int kStopRequest = -1; // in the transmit requests, beside mode codes
     constexpr int kRewindSamples = 25 * 8000;
     constexpr size_t kMaxQueued = 1 << 20;
     constexpr double kCwSpeeds[4] = { 35.5, 18.75, 12.75, 9.375 };
@@ -38,8 +40,7 @@ struct EngineShared {
     std::string cwText = "de";
     int cwSpeed = 2;
     std::deque<int> txQueue;
-    int startTx = -1;
-    bool stopTx = false;
+    std::vector<int> txRequests; // starts (mode codes) and kStopRequest, in the order asked
     bool abortTx = false;
     bool rewind = false;
     std::vector<int> fft = std::vector<int>(Spectrum::kSize / 2 + 1, 0);
@@ -99,11 +100,30 @@ private:
 
     void tick()
     {
-        int start = -1;
-        bool stop = false, abort = false, rewind = false;
-        int txFreq = 1000;
-        std::string cwText;
-        int cwSpeed = 2;
+        int failure = 0;
+        try {
+            step();
+            failure = backend_->failure();
+        } catch (const std::bad_alloc&) {
+            failure = 10;
+        }
+        if (failure)
+            fail(failure);
+    }
+
+    // The device is of no more use: stop here and let the engine shut down.
+    void fail(int code)
+    {
+        timer_->stop();
+        mod_.abort();
+        backend_->close();
+        engine_->post([e = engine_, code] { e->onFailure(code); });
+    }
+
+    void step()
+    {
+        std::vector<int> requests;
+        bool abort = false, rewind = false, endQueued = false;
         {
             std::lock_guard lock(shared_->m);
             if (shared_->modeDirty) {
@@ -119,37 +139,49 @@ private:
             fftEnable_ = shared_->fftEnable;
             fftScale_ = shared_->fftScale;
             fftMode_ = shared_->fftMode;
-            start = shared_->startTx;
-            stop = shared_->stopTx;
+            requests.swap(shared_->txRequests);
             abort = shared_->abortTx;
             rewind = shared_->rewind;
-            shared_->startTx = -1;
-            shared_->stopTx = shared_->abortTx = shared_->rewind = false;
-            txFreq = shared_->txFreq;
-            cwText = shared_->cwText;
-            cwSpeed = shared_->cwSpeed;
+            shared_->abortTx = shared_->rewind = false;
+            txFreq_ = shared_->txFreq;
+            cwText_ = shared_->cwText;
+            cwSpeed_ = shared_->cwSpeed;
+            // Text behind an end marker belongs to the next over.
+            if (!requests.empty())
+                endQueued = std::find(shared_->txQueue.begin(), shared_->txQueue.end(), kEndMarker)
+                    != shared_->txQueue.end();
         }
 
-        if (start >= 0 && !mod_.active()) {
-            mod_.setFrequency(txFreq);
-            if (start == PskMode::kCwIdCode)
-                mod_.startCwId(cwText, kCwSpeeds[std::clamp(cwSpeed, 1, 4) - 1]);
-            else
-                mod_.start(PskMode::fromCode(start));
-            if (!txOn_)
-                postStatus(1);
-            txOn_ = true;
-            txDone_ = false;
-        }
-        if (stop)
-            mod_.requestStop();
         if (abort) {
             mod_.abort();
             backend_->flushPlayback();
+            pendingStart_ = -1;
+            pendingStop_ = false;
             if (txOn_) {
                 txOn_ = false;
                 postStatus(0);
             }
+        }
+        for (int r : requests) {
+            if (r == kStopRequest) {
+                if (pendingStart_ >= 0)
+                    pendingStop_ = true;
+                else
+                    mod_.requestStop();
+            } else if (pendingStart_ >= 0 || mod_.ending() || (endQueued && mod_.active())) {
+                // The over going out ends first; this one starts when it has.
+                pendingStart_ = r;
+                pendingStop_ = false;
+            } else if (!mod_.active()) {
+                beginOver(r);
+            }
+        }
+        if (pendingStart_ >= 0 && !mod_.active()) {
+            beginOver(pendingStart_);
+            if (pendingStop_)
+                mod_.requestStop();
+            pendingStart_ = -1;
+            pendingStop_ = false;
         }
         if (rewind)
             replay();
@@ -184,6 +216,19 @@ private:
                 postStatus(0);
             }
         }
+    }
+
+    void beginOver(int code)
+    {
+        mod_.setFrequency(txFreq_);
+        if (code == PskMode::kCwIdCode)
+            mod_.startCwId(cwText_, kCwSpeeds[std::clamp(cwSpeed_, 1, 4) - 1]);
+        else
+            mod_.start(PskMode::fromCode(code));
+        if (!txOn_)
+            postStatus(1);
+        txOn_ = true;
+        txDone_ = false;
     }
 
     void receive(const int16_t* pcm, int n, bool keep)
@@ -286,6 +331,11 @@ private:
     int lastPpm_ = 0;
     bool txOn_ = false;
     bool txDone_ = false;
+    int pendingStart_ = -1; // a start that waits for the over going out to end
+    bool pendingStop_ = false; // ... and a stop asked for after it
+    int txFreq_ = 1000;
+    std::string cwText_;
+    int cwSpeed_ = 2;
     std::vector<int16_t> rewind_;
     int rewindPos_ = 0;
 };
@@ -344,6 +394,16 @@ void PskEngine::onStatus(int status)
     emit statusChanged(status);
 }
 
+void PskEngine::onFailure(int code)
+{
+    // Stopped as by fnStopSoundCard, so that a later start opens the device afresh.
+    const bool wasTransmitting = transmitting_;
+    fnStopSoundCard();
+    if (wasTransmitting)
+        emit statusChanged(0);
+    emit statusChanged(code);
+}
+
 void PskEngine::releasePtt()
 {
     if (ptt_)
@@ -361,8 +421,8 @@ int PskEngine::fnStartSoundCard(QObject*, int device, int)
     {
         std::lock_guard lock(shared_->m);
         shared_->modeDirty = shared_->freqDirty = true;
-        shared_->startTx = -1;
-        shared_->stopTx = shared_->abortTx = shared_->rewind = false;
+        shared_->txRequests.clear();
+        shared_->abortTx = shared_->rewind = false;
         std::fill(shared_->fft.begin(), shared_->fft.end(), 0);
         shared_->overload = 0;
     }
@@ -470,7 +530,8 @@ void PskEngine::fnStartTX(int modeCode)
     if (!thread_)
         return;
     std::lock_guard lock(shared_->m);
-    shared_->startTx = modeCode == PskMode::kCwIdCode ? modeCode : PskMode::fromCode(modeCode).code();
+    shared_->txRequests.push_back(
+        modeCode == PskMode::kCwIdCode ? modeCode : PskMode::fromCode(modeCode).code());
 }
 
 void PskEngine::fnStopTX()
@@ -478,7 +539,7 @@ void PskEngine::fnStopTX()
     if (!thread_)
         return;
     std::lock_guard lock(shared_->m);
-    shared_->stopTx = true;
+    shared_->txRequests.push_back(kStopRequest);
 }
 
 void PskEngine::fnAbortTX()
@@ -488,7 +549,7 @@ void PskEngine::fnAbortTX()
         shared_->txQueue.clear();
         if (thread_)
             shared_->abortTx = true;
-        shared_->startTx = -1;
+        shared_->txRequests.clear();
     }
     releasePtt();
 }

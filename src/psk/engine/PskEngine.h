@@ -57,7 +57,9 @@ public:
     void fnSetTXFrequency(int hz);
     void fnSetAFCLimit(int limitHz, int reserved);
     void fnSetSquelchThreshold(int threshold, int reserved1, int reserved2);
-    // Mode code as for receive; 4 sends the CW identifier.
+    // Mode code as for receive; 4 sends the CW identifier. While an over is
+    // ending (stop asked for, end marker queued ahead, tail or CW identifier
+    // going out) the start waits and then begins a new over.
     void fnStartTX(int modeCode);
     void fnStopTX();
     void fnAbortTX();
@@ -81,7 +83,10 @@ public:
 signals:
     void fftDataReady(int rxFrequency, int signalLevel);
     void characterReceived(int code);
-    void statusChanged(int status); // 0 receive, 1 transmit, 1x errors
+    // 0 receive, 1 transmit; 10 to 13 the sound card failed while running
+    // (memory, cannot open, failure, taken by another program): the engine
+    // has then stopped, after a 0 when it was transmitting.
+    void statusChanged(int status);
     void imdMeasured(int imdDb, int quality);
     void clockErrorMeasured(int ppm);
 
@@ -89,6 +94,7 @@ private:
     friend class PskWorker;
     void post(std::function<void()> fn); // from the DSP thread to ours
     void onStatus(int status);
+    void onFailure(int code);
     void releasePtt();
 
     std::shared_ptr<EngineShared> shared_;

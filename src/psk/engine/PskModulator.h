@@ -36,6 +36,12 @@ public:
     void abort();
 
     bool active() const { return state_ != State::Off; }
+    // Running and bound to end by itself: a stop was asked for, the tail is
+    // going out, or it is the CW identifier.
+    bool ending() const
+    {
+        return active() && (stopRequested_ || (state_ != State::Preamble && state_ != State::Data));
+    }
     // Writes up to n samples (full scale +-1); returns how many were written,
     // fewer than n once the transmission has ended.
     int generate(float* out, int n);

@@ -14,6 +14,21 @@ namespace halvix::psk {
 namespace {
 
     constexpr int kRate = 8000;
+    constexpr int kStallMs = 2000; // capture silent this long: the device was taken away
+
+    // The status code for a stream's error; 0 when it is none.
+    int failureCode(QAudio::Error e)
+    {
+        switch (e) {
+        case QAudio::OpenError:
+            return 11;
+        case QAudio::IOError:
+        case QAudio::FatalError:
+            return 12;
+        default: // an underrun is the sink running dry between overs
+            return 0;
+        }
+    }
 
     QAudioFormat wanted()
     {
@@ -116,6 +131,8 @@ int QtAudioBackend::open(int device)
         close();
         return rc;
     }
+    inDeviceId_ = inDev.id();
+    sinceInput_.start();
     return 0;
 }
 
@@ -132,10 +149,34 @@ void QtAudioBackend::close()
         sink_ = nullptr;
     }
     in_ = out_ = nullptr;
+    failed_ = 0;
     captured_.clear();
     pending_.clear();
     inResampler_.reset();
     outResampler_.reset();
+}
+
+void QtAudioBackend::watch(bool gotInput)
+{
+    if (failed_ || !source_ || !sink_)
+        return;
+    failed_ = failureCode(source_->error());
+    if (!failed_)
+        failed_ = failureCode(sink_->error());
+    if (failed_)
+        return;
+    if (gotInput) {
+        sinceInput_.restart();
+        return;
+    }
+    if (sinceInput_.elapsed() < kStallMs)
+        return;
+    // Capture stopped without an error: the audio server suspends a device
+    // that another program takes over, and drops one that is unplugged.
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    const bool listed = std::any_of(
+        inputs.begin(), inputs.end(), [this](const QAudioDevice& d) { return d.id() == inDeviceId_; });
+    failed_ = listed ? 13 : 12;
 }
 
 int QtAudioBackend::read(int16_t* buffer, int max)
@@ -143,6 +184,7 @@ int QtAudioBackend::read(int16_t* buffer, int max)
     pushPending();
     if (in_) {
         const QByteArray bytes = in_->readAll();
+        watch(!bytes.isEmpty());
         const int frameBytes = inFormat_.bytesPerFrame();
         if (frameBytes > 0 && !bytes.isEmpty()) {
             const int frames = int(bytes.size() / frameBytes);

@@ -4,6 +4,7 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <deque>
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
     int write(const int16_t* samples, int count) override;
     int playbackQueued() const override;
     void flushPlayback() override;
+    int failure() const override { return failed_; }
 
     // Makes Qt Multimedia use GStreamer unless the user chose otherwise;
     // must run before Qt Multimedia is first used.
@@ -32,6 +34,7 @@ public:
 
 private:
     void pushPending();
+    void watch(bool gotInput);
 
     QAudioSource* source_ = nullptr;
     QAudioSink* sink_ = nullptr;
@@ -41,6 +44,9 @@ private:
     std::unique_ptr<Resampler> inResampler_, outResampler_;
     std::deque<int16_t> captured_;
     QByteArray pending_; // playback bytes in the device's format
+    QByteArray inDeviceId_;
+    QElapsedTimer sinceInput_;
+    int failed_ = 0;
 };
 
 } // namespace halvix::psk
