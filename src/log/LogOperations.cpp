@@ -371,13 +371,19 @@ bool LogOperations::markEveryEntryAsEqsl()
 bool LogOperations::openLog(LogKind kind)
 {
     const LogSettings& s = book_.settings();
+    // The flag is set only once the log is open: a log that fails to open
+    // leaves the one that stays open with its own flag.
     switch (kind) {
     case LogKind::Hf:
+        if (!book_.openLog(s.hfLog))
+            return false;
         book_.setVhfFlag(false);
-        return book_.openLog(s.hfLog);
+        return true;
     case LogKind::Vhf:
+        if (!book_.openLog(s.vhfLog))
+            return false;
         book_.setVhfFlag(true);
-        return book_.openLog(s.vhfLog);
+        return true;
     case LogKind::Contest:
         return book_.openLog(s.contestLog);
     case LogKind::Internet:

@@ -181,6 +181,8 @@ TEST(LogWindow, AFailedOpenKeepsTheOpenLogAndSaysSo)
     f.log()->action(QStringLiteral("File/VHF Log"))->trigger();
     EXPECT_EQ(f.prompter.texts(), QStringList { "Opening missing.dbf" });
     EXPECT_EQ(f.book().openPath(), before);
+    EXPECT_FALSE(f.book().vhfFlag()) << "the flag of the HF log that stayed open";
+    EXPECT_FALSE(f.station.settings.vhfLog);
     EXPECT_EQ(f.log()->windowTitle(), "Logbook: " + before);
     EXPECT_EQ(f.grid()->rowCount(), 3);
     EXPECT_EQ(f.edit(TFormLog::Time)->text(), "0930");
