@@ -128,3 +128,55 @@ TEST(LogSession, AFailedOpenKeepsTheOpenLogItsVhfFlagAndTheNextAutomaticLog)
         EXPECT_EQ(f.book().rowCount(), 1);
     }
 }
+
+TEST(LogSession, ContestModeMovesBetweenTheContestAndTheEverydayLogAndTellsTheStation)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session->openAtStartUp(false));
+    int edits = 0;
+    QObject::connect(f.session.get(), &LogSession::settingsEdited, [&edits] { ++edits; });
+    f.settings.showDxCallInLog = true;
+
+    f.session->switchContestMode(f.settings, true);
+    EXPECT_TRUE(f.settings.contestActive);
+    EXPECT_TRUE(f.settings.autoDupCheck) << "Log auto search";
+    EXPECT_FALSE(f.settings.showDxCallInLog);
+    EXPECT_TRUE(f.settings.autoclearLogEntry);
+    EXPECT_TRUE(f.session->operations().options.autoClear) << "the log follows at once";
+    EXPECT_EQ(f.book().openPath(), f.path("contest.dbf"));
+    EXPECT_EQ(edits, 1);
+
+    struct Case {
+        bool vhfContest;
+        const char* log;
+        bool vhf;
+    };
+    for (const Case c : { Case { true, "vhflog.dbf", true }, Case { false, "hflog.dbf", false } }) {
+        f.session->switchContestMode(f.settings, true);
+        f.settings.vhfContest = c.vhfContest;
+        f.session->switchContestMode(f.settings, false);
+        EXPECT_FALSE(f.settings.contestActive);
+        EXPECT_FALSE(f.settings.autoclearLogEntry);
+        EXPECT_FALSE(f.session->operations().options.autoClear);
+        EXPECT_EQ(f.book().openPath(), f.path(c.log));
+        EXPECT_EQ(f.book().vhfFlag(), c.vhf);
+        EXPECT_EQ(f.settings.vhfLog, c.vhf);
+    }
+    // The default log after a mode change is the everyday one again.
+    EXPECT_TRUE(f.session->openDefaultLog());
+    EXPECT_EQ(f.book().openPath(), f.path("hflog.dbf"));
+
+    // Auto clear entry outside contest mode touches only itself.
+    edits = 0;
+    f.settings.autoDupCheck = false;
+    f.settings.showDxCallInLog = true;
+    f.session->setAutoClear(f.settings, true);
+    EXPECT_TRUE(f.settings.autoclearLogEntry);
+    EXPECT_TRUE(f.session->operations().options.autoClear);
+    EXPECT_FALSE(f.settings.autoDupCheck);
+    EXPECT_TRUE(f.settings.showDxCallInLog);
+    f.session->setShowDxSpot(f.settings, false);
+    EXPECT_FALSE(f.settings.showDxCallInLog);
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(f.book().openPath(), f.path("hflog.dbf")) << "no other log";
+}
