@@ -567,15 +567,16 @@ void TFormLog::navigatorEdit()
 
 void TFormLog::navigatorPost()
 {
-    if (!ops_.editing())
-        return;
-    // A cell still open in its editor is taken as typed.
     const QModelIndex at = grid_->currentIndex();
-    if (QWidget* editor = at.isValid() ? grid_->indexWidget(at) : nullptr)
-        grid_->itemDelegate()->setModelData(editor, model_, at);
-    const qint64 recNo = ops_.editedRecNo();
-    run([this] { ops_.postEdit(); });
-    endEditing();
+    qint64 recNo = model_->recNoAt(at.row());
+    if (ops_.editing()) {
+        // A cell still open in its editor is taken as typed.
+        if (QWidget* editor = at.isValid() ? grid_->indexWidget(at) : nullptr)
+            grid_->itemDelegate()->setModelData(editor, model_, at);
+        recNo = ops_.editedRecNo();
+        run([this] { ops_.postEdit(); });
+        endEditing();
+    }
     // The focus goes to the first column of the row just stored.
     const int row = model_->rowOf(recNo);
     if (row >= 0)
