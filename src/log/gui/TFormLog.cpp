@@ -406,6 +406,10 @@ void TFormLog::buildEntryLine(QBoxLayout* layout)
         edit->setPlaceholderText(QString(label->text()).remove(QLatin1Char('&')));
         connect(edit, &QLineEdit::returnPressed, this, [this, b] { enterPressed(Box(b)); });
     }
+    // The call and the comments get the room; a call shows whole.
+    boxes_[Call]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("DL0WWW/QRP")) + 40);
+    for (Box b : { Call, Comments })
+        row->setColumnStretch(b, 2);
     for (Box b : { ReportReceived, ReportSent })
         editOf(boxes_[b])->installEventFilter(this);
     editOf(boxes_[Call])->setContextMenuPolicy(Qt::CustomContextMenu);
