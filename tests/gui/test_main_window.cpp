@@ -377,4 +377,9 @@ TEST(MacroWindow, ButtonImagesShowWhatAButtonDoesAndStayOnTopIsOneSwitch)
     menu->trigger();
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(m->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // A sound button finds the shipped sound the station directory lacks.
+    ASSERT_FALSE(f.station.settings.soundsActive);
+    m->clickButton(2);
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Sounds are Inhibited" });
 }

@@ -154,8 +154,11 @@ void TFormMacro::clickButton(int index)
     const MacroButton& m = set_.buttons[index];
     if (m.text.startsWith("#F")) {
         const QString name = QString::fromLatin1(m.fileName());
-        const QString path = resolveStationFile(station_.stationDir, name);
-        if (!QFileInfo(path).isFile()) {
+        // A sound may also be one of the shipped set.
+        const bool there = m.kind() == MacroButton::Kind::Sound
+            ? !sounds_.resolve(name).isEmpty()
+            : QFileInfo(resolveStationFile(station_.stationDir, name)).isFile();
+        if (!there) {
             station_.prompter.warning(name + QStringLiteral(" does not exist"));
             return;
         }
