@@ -53,6 +53,15 @@ bool loadMacroFile(const QString& path, MacroSet& set)
     return true;
 }
 
+MacroFileState loadMacrosInUse(const QString& path, MacroSet& set)
+{
+    if (!QFileInfo::exists(path)) {
+        set = MacroSet {};
+        return MacroFileState::Missing;
+    }
+    return loadMacroFile(path, set) ? MacroFileState::Loaded : MacroFileState::Unreadable;
+}
+
 QString macroFileForMode(CommMode mode, bool separateModeFiles, const QString& stationDir)
 {
     const QString fallback = resolveStationFile(stationDir, QStringLiteral("halvix.mac"));

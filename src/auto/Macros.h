@@ -27,6 +27,13 @@ struct MacroSet {
 // or is not a macro file (binary bytes, or text without any macro section).
 bool loadMacroFile(const QString& path, MacroSet& set);
 
+// What reading the macro file in use found.
+enum class MacroFileState { Loaded, Missing, Unreadable };
+// LoadMacros without the window. A missing file empties the buttons: they
+// would otherwise send the texts of the file before it. A file that cannot
+// be read leaves them as they were.
+MacroFileState loadMacrosInUse(const QString& path, MacroSet& set);
+
 // The macro file a mode uses: with mode files on the mode's own file when it
 // exists, else "halvix.mac"; always in the station directory.
 QString macroFileForMode(CommMode mode, bool separateModeFiles, const QString& stationDir);

@@ -45,6 +45,54 @@ void LogOperations::setCurrentCall(const QByteArray& call)
         hooks_.setCurrentCall(call.left(30));
 }
 
+bool LogOperations::logQso()
+{
+    const QByteArray call = entry.call.trimmed().toUpper();
+    if (!call.isEmpty() && call != "TEST" && loggedWithinAMinute(call, entry.band, entry.mode)) {
+        const QByteArray qso = (call + ' ' + entry.band.trimmed() + ' ' + entry.mode.trimmed()).simplified();
+        if (!book_.prompter().confirm(QString::fromLatin1(qso)
+                + QStringLiteral(" was logged less than a minute ago. Log it again ?")))
+            return false;
+    }
+    return logQso(entry, options);
+}
+
+bool LogOperations::loggedWithinAMinute(
+    const QByteArray& call, const QByteArray& band, const QByteArray& mode)
+{
+    auto& t = book_.table();
+    if (!t.isOpen() || !t.hasTag(logtable::kCallTag))
+        return false;
+    // As the row writer stores them.
+    const QByteArray wantedCall = call.trimmed().toUpper().left(10);
+    const QByteArray wantedBand = band.left(3).trimmed();
+    const QByteArray wantedMode = mode.left(5).trimmed();
+    const QDateTime now = book_.clock().utcNow();
+    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+    bool found = false;
+    dbf::CursorGuard keep(t);
+    t.clearFilter();
+    if (t.setTag(logtable::kCallTag) && t.seekExact(wantedCall)) {
+        t.walkWhile(
+            [&](const dbf::RecordView& v) {
+                return !found && v.value(logtable::Call).trimmed() == wantedCall;
+            },
+            [&](const dbf::RecordView& v) {
+                if (v.value(logtable::Band).trimmed() != wantedBand
+                    || v.value(logtable::Mode).trimmed() != wantedMode)
+                    return;
+                const QDateTime at(QDate::fromString(QString::fromLatin1(v.value(logtable::Date).trimmed()),
+                                       QStringLiteral("yyyy/MM/dd")),
+                    QTime::fromString(
+                        QString::fromLatin1(v.value(logtable::Time).trimmed()), QStringLiteral("hhmm")),
+                    Qt::UTC);
+                const qint64 minutesAgo = at.isValid() ? at.secsTo(thisMinute) / 60 : -1;
+                found = minutesAgo == 0 || minutesAgo == 1;
+            });
+    }
+    return found;
+}
+
 bool LogOperations::logQso(const LogEntryLine& entry, const Options& options)
 {
     const QByteArray call = entry.call.trimmed().toUpper();
@@ -248,6 +296,90 @@ void LogOperations::setViewFilter(
     t.first();
 }
 
+std::optional<LogBook::Order> LogOperations::orderForColumn(int column)
+{
+    switch (column) {
+    case logtable::Date:
+    case logtable::Time:
+        return LogBook::Order::Date;
+    case logtable::Call:
+    case logtable::Band:
+        return LogBook::Order::Call;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool LogOperations::canOrder(LogBook::Order order) const
+{
+    return book_.table().hasTag(order == LogBook::Order::Date ? logtable::kDateTag : logtable::kCallTag);
+}
+
+bool LogOperations::deleteRow()
+{
+    if (!book_.table().onRow() || !book_.prompter().confirm(QStringLiteral("Delete record?")))
+        return false;
+    cancelEdit();
+    if (book_.deleteCurrentRow())
+        return true;
+    book_.prompter().error(QStringLiteral("Error writing to logbook"));
+    return false;
+}
+
+bool LogOperations::beginEdit()
+{
+    auto& t = book_.table();
+    if (!t.onRow())
+        return false;
+    if (editRecNo_ != t.recNo() || editPath_ != book_.openPath()) {
+        edited_.clear();
+        editRecNo_ = t.recNo();
+        editPath_ = book_.openPath();
+    }
+    return true;
+}
+
+void LogOperations::setEditedField(int field, const QByteArray& value)
+{
+    if (editing() && field >= 0 && field < logtable::FieldCount)
+        edited_.insert(field, field == logtable::Call ? value.trimmed().toUpper() : value);
+}
+
+std::optional<QByteArray> LogOperations::editedField(qint64 recNo, int field) const
+{
+    if (!editing() || recNo != editRecNo_ || !edited_.contains(field))
+        return std::nullopt;
+    return edited_.value(field);
+}
+
+bool LogOperations::postEdit()
+{
+    if (!editing())
+        return false;
+    auto& t = book_.table();
+    bool ok = true;
+    // Another log opened meanwhile: the edits belonged to the one before.
+    if (editPath_ == book_.openPath() && !edited_.isEmpty()) {
+        ok = t.goTo(editRecNo_) && t.edit();
+        for (auto it = edited_.cbegin(); ok && it != edited_.cend(); ++it)
+            ok = t.setValue(it.key(), it.value());
+        ok = ok && t.post();
+        if (!ok) {
+            t.cancel();
+            book_.prompter().error(QStringLiteral("Error writing to logbook"));
+        }
+    }
+    cancelEdit();
+    return ok;
+}
+
+void LogOperations::cancelEdit()
+{
+    edited_.clear();
+    editRecNo_ = 0;
+    editPath_.clear();
+}
+
 QList<QByteArray> LogOperations::readList(const char* fileName, const QList<QByteArray>& fallback) const
 {
     QFile f(resolveStationFile(book_.stationDir(), QString::fromLatin1(fileName)));
@@ -371,13 +503,19 @@ bool LogOperations::markEveryEntryAsEqsl()
 bool LogOperations::openLog(LogKind kind)
 {
     const LogSettings& s = book_.settings();
+    // The flag is set only once the log is open: a log that fails to open
+    // leaves the one that stays open with its own flag.
     switch (kind) {
     case LogKind::Hf:
+        if (!book_.openLog(s.hfLog))
+            return false;
         book_.setVhfFlag(false);
-        return book_.openLog(s.hfLog);
+        return true;
     case LogKind::Vhf:
+        if (!book_.openLog(s.vhfLog))
+            return false;
         book_.setVhfFlag(true);
-        return book_.openLog(s.vhfLog);
+        return true;
     case LogKind::Contest:
         return book_.openLog(s.contestLog);
     case LogKind::Internet:

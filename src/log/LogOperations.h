@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <functional>
+#include <optional>
 
 // The entry line of the log window: the QSO being made, as the boxes hold it.
 struct LogEntryLine {
@@ -59,10 +61,14 @@ public:
     LogBook::BandRule bandRule = LogBook::BandRule::AnyBand;
 
     // --- logging ---
-    // Log QSO: validates the call box and writes one row. True when written.
-    bool logQso() { return logQso(entry, options); }
+    // Log QSO from the entry line: validates the call box and writes one row.
+    // The same call, band and mode logged in this or the previous minute (a
+    // double click, as a rule) is asked about first. True when written.
+    bool logQso();
     // The same for an entry line and options of the caller's.
     bool logQso(const LogEntryLine& line, const Options& options);
+    // Whether `call` was logged on `band` in `mode` in the current or the previous minute.
+    bool loggedWithinAMinute(const QByteArray& call, const QByteArray& band, const QByteArray& mode);
     // Worked-before check of the current call against the band box; plays
     // "dupe" when worked, "newone" when not and "Announce New" is set.
     bool workedBefore();
@@ -91,6 +97,12 @@ public:
     bool chooseTab(const QByteArray& caption);
     static QList<QByteArray> defaultTabs();
 
+    // The order a click on a grid column's header asks for: date order for
+    // DATE and TIME, call order for CALL and BAND; none for the others.
+    static std::optional<LogBook::Order> orderForColumn(int column);
+    // Whether the open log has the tag of that order.
+    bool canOrder(LogBook::Order order) const;
+
     // --- view filter ---
     // The band and mode come from the filter boxes, not the entry line.
     void setViewFilter(ViewFilter filter, const QByteArray& band, const QByteArray& mode);
@@ -110,6 +122,22 @@ public:
     QByteArray selectedDate() const { return selectedDate_; }
     // A chosen eQSL picture: the name before its first dot becomes the current call.
     bool showEqslCard(const QString& fileName);
+
+    // --- the navigator ---
+    // Delete: asks "Delete record?", then the current row goes. False when
+    // there is no current row or the answer is No.
+    bool deleteRow();
+    // Edit: what is typed into the current row's fields is kept here until
+    // Post writes it ("Error writing to logbook" when it cannot) or Cancel
+    // drops it, so the grid goes on showing the log meanwhile.
+    bool beginEdit();
+    bool editing() const { return editRecNo_ > 0; }
+    qint64 editedRecNo() const { return editRecNo_; }
+    void setEditedField(int field, const QByteArray& value);
+    // The text typed into a field of the row being edited, if any.
+    std::optional<QByteArray> editedField(qint64 recNo, int field) const;
+    bool postEdit();
+    void cancelEdit();
 
     // --- QSL passes ---
     bool qslEveryEntry();
@@ -132,4 +160,7 @@ private:
     Hooks hooks_;
     ViewFilter filter_ = ViewFilter::AllEntries;
     QByteArray selectedDate_;
+    qint64 editRecNo_ = 0;
+    QString editPath_;
+    QMap<int, QByteArray> edited_;
 };

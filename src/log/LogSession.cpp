@@ -53,6 +53,44 @@ void LogSession::applySettings(const Settings& s)
     ops_.options.autoClear = s.autoclearLogEntry;
 }
 
+void LogSession::applyContestOptions(Settings& s, bool on)
+{
+    if (s.contestActive) {
+        s.autoDupCheck = true;
+        s.showDxCallInLog = false;
+    }
+    s.autoclearLogEntry = on;
+}
+
+void LogSession::applyEditedSettings(const Settings& s)
+{
+    applySettings(s);
+    Q_EMIT settingsEdited();
+}
+
+void LogSession::switchContestMode(Settings& s, bool on)
+{
+    s.contestActive = on;
+    applyContestOptions(s, on);
+    applySettings(s);
+    using Kind = LogOperations::LogKind;
+    ops_.openLog(on ? Kind::Contest : s.vhfContest ? Kind::Vhf : Kind::Hf);
+    updated();
+    applyEditedSettings(s);
+}
+
+void LogSession::setAutoClear(Settings& s, bool on)
+{
+    applyContestOptions(s, on);
+    applyEditedSettings(s);
+}
+
+void LogSession::setShowDxSpot(Settings& s, bool on)
+{
+    s.showDxCallInLog = on;
+    applyEditedSettings(s);
+}
+
 void LogSession::createMissingLogs()
 {
     const LogSettings& l = book_.settings();

@@ -46,6 +46,21 @@ public:
     // After an operation that may have switched between the HF and VHF logs.
     void followVhfFlag();
 
+    // The log window's options that are settings. Each changes `settings`,
+    // follows it here at once and asks the station to apply its settings
+    // again (settingsEdited).
+    // "Contest mode": the contest-mode switch as far as the log goes: in
+    // contest mode "Log auto search" on and "Show DX spot" off, "Auto clear
+    // entry" := the mode; then the contest log, or the everyday log ("VHF
+    // Contest" picks the VHF log).
+    void switchContestMode(Settings& settings, bool on);
+    // "Auto clear entry": the same options without changing logs.
+    void setAutoClear(Settings& settings, bool on);
+    // "Show DX spot in log".
+    void setShowDxSpot(Settings& settings, bool on);
+    // Any other setting the log window changed ("Log n' hide").
+    void applyEditedSettings(const Settings& settings);
+
     // SetCurrentCall, as the log window's call box asks for it.
     void setCurrentCall(const QByteArray& call);
     // The station's current call changed: the entry line follows it.
@@ -78,8 +93,12 @@ Q_SIGNALS:
     void clockTicked();
     // The entry line's call followed the station's current call.
     void currentCallChanged(const QByteArray& call);
+    // The log window changed settings: the station applies them again.
+    void settingsEdited();
 
 private:
+    void applyContestOptions(Settings& settings, bool on);
+
     LogBook book_;
     LogOperations ops_;
     StationHooks station_;

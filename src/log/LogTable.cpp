@@ -223,6 +223,13 @@ bool LogBook::writeRow()
     return ok;
 }
 
+bool LogBook::deleteCurrentRow()
+{
+    const bool ok = table_.deleteRow();
+    rowCount_ = table_.rowCount();
+    return ok;
+}
+
 bool LogBook::workedBefore(const QByteArray& call, const QByteArray& band, BandRule rule)
 {
     lastWorked_.clear();

@@ -85,6 +85,8 @@ public:
     // Appends the current QSO as a row in date order (the Write row steps).
     // False after "Error writing to logbook".
     bool writeRow();
+    // Deletes the row under the cursor and keeps the row count.
+    bool deleteCurrentRow();
     // Whether `call` is in the log (on `band` with the same-band rule); sets
     // lastWorkedDate(). Plays no sound: that is the caller's.
     bool workedBefore(const QByteArray& call, const QByteArray& band, BandRule rule);

@@ -4,6 +4,8 @@
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 const std::array<SoundEvent, kSoundEventCount> kSoundEvents = { {
@@ -36,11 +38,13 @@ const std::array<SoundEvent, kSoundEventCount> kSoundEvents = { {
     { "Alarm Call", "On Alarm Call", "" },
 } };
 
-EventSounds::EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir)
+EventSounds::EventSounds(
+    bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir, QStringList dataDirs)
     : active_(active)
     , prompter_(prompter)
     , player_(player)
     , baseDir_(std::move(baseDir))
+    , dataDirs_(std::move(dataDirs))
 {
     resetTable();
     connect(&player_, &SoundPlayer::failed, this, &EventSounds::playerFailed);
@@ -64,9 +68,37 @@ void EventSounds::loadTable(const Settings& s)
             table_[i] = *stored[i];
 }
 
+QStringList EventSounds::shippedDataDirs()
+{
+    QStringList dirs { QStringLiteral(HALVIX_INSTALLED_DATA_DIR) };
+    // A program that was built but not installed finds the set in its source tree.
+    const QString buildTree = QDir(QStringLiteral(HALVIX_BUILD_DIR)).canonicalPath();
+    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    if (!buildTree.isEmpty() && (program == buildTree || program.startsWith(buildTree + QLatin1Char('/'))))
+        dirs << QStringLiteral(HALVIX_SOURCE_DIR);
+    return dirs;
+}
+
 QString EventSounds::resolve(const QString& name) const
 {
-    return resolveStationFile(baseDir_, name);
+    const QString own = resolveStationFile(baseDir_, name);
+    if (QFileInfo(own).isFile())
+        return own;
+    // The shipped set, by the stored name ("sounds\\busy.mp3") or by its
+    // file name alone (a path from another machine).
+    QString fileName = name;
+    fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    fileName = fileName.section(QLatin1Char('/'), -1);
+    for (const QString& dir : dataDirs_) {
+        if (dir.isEmpty())
+            continue;
+        for (const QString& candidate : { name, QStringLiteral("sounds/") + fileName }) {
+            const QString path = resolveStationFile(dir, candidate);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    }
+    return {};
 }
 
 void EventSounds::PlayEventSound(int index)
@@ -81,7 +113,7 @@ void EventSounds::PlaySoundFile(const QString& name)
     if (!active_ || name.trimmed().isEmpty())
         return;
     const QString path = resolve(name.trimmed());
-    if (!QFileInfo(path).isFile())
+    if (path.isEmpty())
         return; // a missing file is skipped without a word
     player_.play(path);
 }

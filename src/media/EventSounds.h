@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -63,7 +64,14 @@ class EventSounds : public QObject {
     Q_OBJECT
 public:
     // `active` is the "Sounds Active" setting; `baseDir` the station directory.
-    EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir);
+    // A sound file not found there is looked for in `dataDirs` in turn, each
+    // of which holds the shipped "sounds" folder.
+    EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir,
+        QStringList dataDirs = shippedDataDirs());
+
+    // Where the shipped sound set is: the installed data directory, then,
+    // for a program run from the build tree, the source tree.
+    static QStringList shippedDataDirs();
 
     std::array<QString, kSoundEventCount>& table() { return table_; }
     void resetTable();
@@ -76,7 +84,8 @@ public:
     void PlaySoundOrWarn(const QString& name);
     void ToggleSounds();
     bool active() const { return active_; }
-    // The file a stored name stands for (backslashes, any case).
+    // The file a stored name stands for (backslashes, any case): in the
+    // station directory, else the shipped file of that name; empty when none.
     QString resolve(const QString& name) const;
 
 Q_SIGNALS:
@@ -89,5 +98,6 @@ private:
     Prompter& prompter_;
     SoundPlayer& player_;
     QString baseDir_;
+    QStringList dataDirs_;
     std::array<QString, kSoundEventCount> table_;
 };

@@ -33,6 +33,7 @@ TerminalCore::TerminalCore(
     hooks.watchedCallsChanged = [this] { Q_EMIT watchedCallsChanged(); };
     dispatcher_.setHooks(hooks);
     connect(&log_, &LogSession::vhfFlagChanged, this, [this](bool vhf) { station_.settings.vhfLog = vhf; });
+    connect(&log_, &LogSession::settingsEdited, this, &TerminalCore::settingsChanged);
     ModeSwitch::Hooks modeHooks;
     modeHooks.openDefaultLog = [this] { log_.openDefaultLog(); };
     modeHooks.resetLogReports = [this](CommMode mode) {

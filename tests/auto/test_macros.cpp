@@ -59,3 +59,30 @@ TEST(Macros, ModeFilesFallBackToTheCommonFile)
     EXPECT_TRUE(macroFileForMode(CommMode::PacketHf, false, dir.path()).endsWith("/halvix.mac"));
     EXPECT_TRUE(macroFileForMode(CommMode::Fm, true, dir.path()).endsWith("/halvix.mac"));
 }
+
+TEST(Macros, TheFileInUseReplacesTheButtonsOrEmptiesThemWhenMissing)
+{
+    QTemporaryDir dir;
+    const QString good = write(dir, "packet.mac", "[Macro 1]\nCaption=CQ\nText=CQ de #2\n");
+    const QString bad = write(dir, "bad.mac", QByteArray("\x00\x01 binary", 9));
+    MacroSet set;
+    struct Case {
+        const char* name;
+        QString path;
+        MacroFileState state;
+        QByteArray firstText; // what button 1 sends afterwards
+    };
+    const Case cases[] = {
+        { "a macro file", good, MacroFileState::Loaded, "CQ de #2" },
+        { "an unreadable file keeps the buttons", bad, MacroFileState::Unreadable, "CQ de #2" },
+        { "a missing file empties them", dir.filePath(QStringLiteral("baudot.mac")), MacroFileState::Missing,
+            "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadMacrosInUse(c.path, set), c.state);
+        EXPECT_EQ(set.buttons[0].text, c.firstText);
+    }
+    EXPECT_EQ(set.buttons[0].shownCaption(0), "Macro 1");
+    EXPECT_TRUE(set.buttons[0].hint.isEmpty());
+}

@@ -181,6 +181,8 @@ TEST(LogWindow, AFailedOpenKeepsTheOpenLogAndSaysSo)
     f.log()->action(QStringLiteral("File/VHF Log"))->trigger();
     EXPECT_EQ(f.prompter.texts(), QStringList { "Opening missing.dbf" });
     EXPECT_EQ(f.book().openPath(), before);
+    EXPECT_FALSE(f.book().vhfFlag()) << "the flag of the HF log that stayed open";
+    EXPECT_FALSE(f.station.settings.vhfLog);
     EXPECT_EQ(f.log()->windowTitle(), "Logbook: " + before);
     EXPECT_EQ(f.grid()->rowCount(), 3);
     EXPECT_EQ(f.edit(TFormLog::Time)->text(), "0930");
@@ -290,4 +292,213 @@ TEST(LogWindow, PaintingTheGridLeavesTheLogCursorWhereItWas)
         EXPECT_EQ(where(), before);
         EXPECT_EQ(texts.filter(QStringLiteral("RTTY")).size(), 2) << "the rows were read";
     }
+}
+
+#include <QHeaderView>
+#include <QMenu>
+
+TEST(LogWindow, EntryFieldsAreLabelledAndColumnsFitTheirTexts)
+{
+    Fixture f;
+    f.addRow("2026/04/05", "DL0WWW/QRP", "V/U", "PSK31");
+    f.log()->show();
+    for (int b = 0; b < TFormLog::BoxCount; ++b) {
+        QWidget* box = f.log()->box(TFormLog::Box(b));
+        QLabel* label = nullptr;
+        for (QLabel* l : f.log()->findChildren<QLabel*>())
+            if (l->buddy() == box)
+                label = l;
+        ASSERT_NE(label, nullptr) << "box " << b;
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_FALSE(f.edit(TFormLog::Box(b))->placeholderText().isEmpty()) << "box " << b;
+    }
+
+    QTableView* view = f.log()->grid();
+    QHeaderView* header = view->horizontalHeader();
+    const QFontMetrics fm = view->fontMetrics();
+    for (int col = 0; col < logtable::Comments; ++col) {
+        int widest
+            = QFontMetrics(header->font())
+                  .horizontalAdvance(f.grid()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int r = 0; r < f.grid()->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(f.cell(r, col)));
+        EXPECT_GE(view->columnWidth(col), widest + 6) << "column " << col;
+    }
+    // The operator can narrow and widen a column, up to a little more than its texts need.
+    EXPECT_EQ(header->sectionResizeMode(logtable::Call), QHeaderView::Interactive);
+    header->resizeSection(logtable::Call, 30);
+    EXPECT_EQ(view->columnWidth(logtable::Call), 30);
+    header->resizeSection(logtable::Call, 400);
+    EXPECT_EQ(view->columnWidth(logtable::Call), std::max(120, f.log()->neededColumnWidth(logtable::Call)));
+}
+
+TEST(LogWindow, AHeaderClickOrdersByDateOrCallWhereTheTagsAllow)
+{
+    Fixture f;
+    f.log()->show();
+    QHeaderView* header = f.log()->grid()->horizontalHeader();
+    auto click = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                header->height() / 2));
+    };
+    const QStringList byDate { "K1ABC", "DL1XYZ", "G3AAA" };
+    const QStringList byCall { "DL1XYZ", "G3AAA", "K1ABC" };
+    struct Case {
+        int column;
+        QStringList rows;
+        int indicator;
+    };
+    const Case cases[] = {
+        { logtable::Call, byCall, logtable::Call },
+        { logtable::Mode, byCall, logtable::Call }, // no tag for it: nothing changes
+        { logtable::Time, byDate, logtable::Date },
+        { logtable::Band, byCall, logtable::Call },
+        { logtable::Comments, byCall, logtable::Call },
+        { logtable::Date, byDate, logtable::Date },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        click(c.column);
+        EXPECT_EQ(f.calls(), c.rows);
+        EXPECT_EQ(header->sortIndicatorSection(), c.indicator);
+    }
+    EXPECT_TRUE(f.prompter.shown.empty());
+}
+
+TEST(LogWindow, TheSameContactLoggedTwiceWithinAMinuteIsAskedAbout)
+{
+    Fixture f;
+    f.log()->show();
+    f.edit(TFormLog::Call)->setText(QStringLiteral("W1AW"));
+    auto* log = f.log()->findChild<QPushButton*>(QStringLiteral("ButtonLogQso"));
+    log->click();
+    f.clock.advanceMs(20 * 1000);
+    f.prompter.confirmAnswers = { false };
+    log->click();
+    EXPECT_EQ(f.prompter.questions.size(), 1);
+    EXPECT_EQ(f.grid()->rowCount(), 4) << "No: not stored again";
+    f.prompter.confirmAnswers = { true };
+    log->click();
+    EXPECT_EQ(f.grid()->rowCount(), 5) << "Yes: stored";
+}
+
+TEST(LogWindow, OptionsContestModeShowSpotAndAutoClearChangeTheSettings)
+{
+    Fixture f;
+    f.log()->show();
+    QAction* contest = f.log()->action(QStringLiteral("Options/Contest mode"));
+    ASSERT_NE(contest, nullptr);
+    contest->trigger();
+    EXPECT_TRUE(f.station.settings.contestActive);
+    EXPECT_TRUE(f.station.settings.autoclearLogEntry);
+    EXPECT_TRUE(f.core().log().operations().options.autoClear);
+    EXPECT_TRUE(f.book().openPath().endsWith("/contest.dbf")) << f.book().openPath().toStdString();
+    EXPECT_EQ(f.log()->windowTitle(), "Logbook: " + f.book().openPath());
+    EXPECT_EQ(f.grid()->rowCount(), 0);
+    contest->trigger();
+    EXPECT_FALSE(f.station.settings.contestActive);
+    EXPECT_TRUE(f.book().openPath().endsWith("/hflog.dbf"));
+    EXPECT_EQ(f.grid()->rowCount(), 3);
+
+    QAction* spot = f.log()->action(QStringLiteral("Options/Show DX spot in log"));
+    ASSERT_NE(spot, nullptr);
+    spot->trigger();
+    EXPECT_TRUE(f.station.settings.showDxCallInLog);
+    QAction* hide = f.log()->action(QStringLiteral("Options/Log n' hide"));
+    hide->trigger();
+    EXPECT_TRUE(f.core().log().operations().options.logAndHide) << "in force at once";
+
+    // The menu shows the settings as they are, without running the switch again.
+    f.station.settings.contestActive = true;
+    const QString open = f.book().openPath();
+    for (QMenu* m : f.log()->findChildren<QMenu*>())
+        if (m->actions().contains(contest))
+            Q_EMIT m->aboutToShow();
+    EXPECT_TRUE(contest->isChecked());
+    EXPECT_EQ(f.book().openPath(), open);
+}
+
+TEST(LogWindow, EnterWalksTheGridAndAClickedReportJoinsTheList)
+{
+    Fixture f;
+    f.log()->show();
+    QTableView* view = f.log()->grid();
+    view->setCurrentIndex(f.grid()->index(0, logtable::R));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->currentIndex(), f.grid()->index(0, logtable::Comments));
+    QTest::keyClick(view, Qt::Key_Enter);
+    EXPECT_EQ(view->currentIndex(), f.grid()->index(1, 0)) << "from the last column to the next row";
+
+    for (TFormLog::Box b : { TFormLog::ReportReceived, TFormLog::ReportSent }) {
+        auto* box = static_cast<QComboBox*>(f.log()->box(b));
+        box->setEditText(QStringLiteral("579"));
+        QTest::mouseClick(f.edit(b), Qt::LeftButton);
+        EXPECT_GE(box->findText(QStringLiteral("579")), 0);
+        const int items = box->count();
+        QTest::mouseClick(f.edit(b), Qt::LeftButton);
+        EXPECT_EQ(box->count(), items) << "once";
+        box->setEditText(QStringLiteral("449"));
+        QTest::keyClick(f.edit(b), Qt::Key_Return);
+        EXPECT_GE(box->findText(QStringLiteral("449")), 0);
+    }
+}
+
+TEST(LogWindow, NavigatorEditsPostsCancelsAndDeletes)
+{
+    Fixture f;
+    f.log()->show();
+    QTableView* view = f.log()->grid();
+    auto nav
+        = [&](const char* name) { f.log()->findChild<QPushButton*>(QString::fromLatin1(name))->click(); };
+
+    // Edit the middle row's call; the log changes only on Post.
+    view->setCurrentIndex(f.grid()->index(1, logtable::Call));
+    nav("NavEdit");
+    ASSERT_TRUE(f.grid()->flags(f.grid()->index(1, logtable::Call)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(f.grid()->flags(f.grid()->index(0, logtable::Call)) & Qt::ItemIsEditable);
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    ASSERT_NE(editor, nullptr) << "the cell opens for typing";
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("dl2new"));
+    EXPECT_EQ(f.calls(), (QStringList { "K1ABC", "DL1XYZ", "G3AAA" }));
+    nav("NavPost");
+    EXPECT_EQ(f.calls(), (QStringList { "K1ABC", "DL2NEW", "G3AAA" }));
+    EXPECT_EQ(view->currentIndex(), f.grid()->index(1, 0)) << "the focus goes to the first column";
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    nav("NavEdit");
+    ASSERT_TRUE(f.grid()->setData(f.grid()->index(1, logtable::Band), QStringLiteral("80")));
+    EXPECT_EQ(f.cell(1, logtable::Band), "80");
+    nav("NavCancel");
+    EXPECT_EQ(f.cell(1, logtable::Band), "40");
+
+    f.prompter.confirmAnswers = { true };
+    nav("NavDelete");
+    EXPECT_EQ(f.prompter.questions, QStringList { "Delete record?" });
+    EXPECT_EQ(f.calls(), (QStringList { "K1ABC", "G3AAA" }));
+    EXPECT_EQ(f.book().rowCount(), 2);
+}
+
+TEST(LogWindow, TheGridAndTheCallBoxOfferTheSearches)
+{
+    Fixture f;
+    f.log()->show();
+    std::unique_ptr<QMenu> callMenu(f.log()->createCallBoxMenu());
+    for (QMenu* menu : { f.log()->gridMenu(), callMenu.get() }) {
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->text();
+        for (const char* entry : { "Callsign", "Date", "Prefix", "Find call in Log", "Last date" })
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(entry)))
+                << entry << " in " << texts.join('|').toStdString();
+    }
+    EXPECT_GT(callMenu->actions().size(), f.log()->gridMenu()->actions().size()) << "with the edit entries";
+    for (QAction* a : f.log()->gridMenu()->actions())
+        if (a->text() == "Prefix") {
+            f.prompter.inputAnswers = { QStringLiteral("g") };
+            a->trigger();
+        }
+    EXPECT_EQ(f.cell(f.currentRow(), logtable::Call), "G3AAA");
 }

@@ -368,3 +368,87 @@ TEST(MainWindow, ACommandEchoStartsOnItsOwnLine)
     EXPECT_TRUE(f.form->transmitWindow()->toPlainText().split(QLatin1Char('\n')).contains("[HVX]4.01R>"))
         << f.form->transmitWindow()->toPlainText().toStdString();
 }
+
+TEST(MacroWindow, ASwitchToAModeWithoutAMacroFileEmptiesTheButtonsAndSaysSo)
+{
+    Fixture f;
+    QFile mac(f.dir.filePath(QStringLiteral("packet.mac")));
+    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+    mac.write("[Macro 1]\nCaption=CQ\nHint=Calls CQ\nText=CQ CQ de #2\n");
+    mac.close();
+    f.station.settings.terminalCrLfDelay = 0;
+    f.station.settings.tncName = "PK232";
+    f.form->SetTncModel();
+    f.station.settings.separateModeCqBrgFiles = true;
+    f.form->modeAction("Packet VHF")->trigger();
+    TFormMacro* m = f.form->macroWindow();
+    m->show();
+    ASSERT_EQ(m->button(0)->text(), "CQ");
+
+    // No baudot.mac and no halvix.mac: nothing the buttons could send.
+    f.form->modeAction("Baudot")->trigger();
+    EXPECT_EQ(m->windowTitle(), "halvix.mac");
+    EXPECT_EQ(m->button(0)->text(), "Macro 1");
+    EXPECT_TRUE(m->button(0)->toolTip().isEmpty());
+    f.link.open_ = true;
+    f.link.written.clear();
+    m->clickButton(0);
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_TRUE(f.prompter.shown.empty()) << "a notice in the window, not a box";
+    auto* notice = m->findChild<QLabel*>(QStringLiteral("MacroNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), "halvix.mac does not exist: no macros loaded");
+
+    f.form->modeAction("Packet VHF")->trigger();
+    EXPECT_EQ(m->button(0)->text(), "CQ");
+    EXPECT_TRUE(notice->isHidden());
+}
+
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QStyle>
+
+TEST(MacroWindow, ButtonImagesShowWhatAButtonDoesAndStayOnTopIsOneSwitch)
+{
+    Fixture f;
+    QFile mac(f.dir.filePath(QStringLiteral("halvix.mac")));
+    ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+    mac.write("[Macro 1]\nCaption=CQ\nText=CQ de #2\n[Macro 2]\nCaption=Brag\nText=#F brag.txt\n"
+              "[Macro 3]\nCaption=Voice\nText=#F sounds\\cq.Mp3\n[Macro 4]\nCaption=Ding\nText=ding.WAV\n");
+    mac.close();
+    TFormMacro* m = f.form->macroWindow();
+    m->show();
+    const auto image
+        = [m](QStyle::StandardPixmap which) { return m->style()->standardIcon(which).pixmap(16).toImage(); };
+    const QImage text = image(QStyle::SP_FileDialogDetailedView);
+    const QImage file = image(QStyle::SP_FileIcon);
+    const QImage sound = image(QStyle::SP_MediaVolume);
+    ASSERT_NE(text, file);
+    ASSERT_NE(text, sound);
+    const QImage expected[] = { text, file, sound, sound, text };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m->button(i)->icon().pixmap(16).toImage(), expected[i]) << "button " << i + 1;
+
+    auto* box = m->findChild<QCheckBox*>(QStringLiteral("StayOnTop"));
+    ASSERT_NE(box, nullptr);
+    QAction* menu = nullptr;
+    for (QAction* a : m->findChild<QMenuBar*>()->actions().first()->menu()->actions())
+        if (a->text() == "Stay on top")
+            menu = a;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(box->isChecked()) << "ticked at start";
+    EXPECT_TRUE(m->windowFlags() & Qt::WindowStaysOnTopHint);
+    box->click();
+    EXPECT_FALSE(menu->isChecked());
+    EXPECT_FALSE(m->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(m->isVisible());
+    menu->trigger();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(m->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // A sound button finds the shipped sound the station directory lacks.
+    ASSERT_FALSE(f.station.settings.soundsActive);
+    m->clickButton(2);
+    EXPECT_EQ(f.prompter.texts(), QStringList { "Sounds are Inhibited" });
+}

@@ -152,3 +152,23 @@ TEST(Programs, HelpNeedsNoDisplayAndNamesWhatAStationNeeds)
     for (const char* word : { "--station-dir", "Halvix.ini", "[Serial devices]", "halvix-tncsim" })
         EXPECT_TRUE(out.contains(word)) << word << "\n" << out.constData();
 }
+
+#include <QDir>
+#include <QStandardPaths>
+
+TEST(Programs, InstallingPutsTheShippedSoundsBesideTheProgram)
+{
+    const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+    if (cmake.isEmpty())
+        GTEST_SKIP() << "cmake not found";
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(
+        cmake, { QStringLiteral("--install"), binaryDir(), QStringLiteral("--prefix"), prefix.path() });
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+    EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("bin/halvix"))).isExecutable());
+    const QStringList shipped = QDir(sourceDir() + "/sounds").entryList(QDir::Files);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(QDir(prefix.filePath(QStringLiteral("share/halvix/sounds"))).entryList(QDir::Files), shipped);
+}

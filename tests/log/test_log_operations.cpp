@@ -326,3 +326,126 @@ TEST_F(LogOperationsTest, WindowStepsTabsAndGridClicks)
     EXPECT_EQ(window.rowDoubleClicked(), "W1AW.jpg");
     EXPECT_EQ(LogOperations::defaultTabs().size(), 36);
 }
+
+TEST_F(LogOperationsTest, AContactLoggedAgainWithinAMinuteIsAskedAbout)
+{
+    ASSERT_TRUE(enter("K1ABC", "20"));
+    struct Case {
+        const char* name;
+        const char* call;
+        const char* band;
+        const char* mode;
+        qint64 laterSecs; // after the first contact at 14:07:00
+        bool asked;
+    };
+    const Case cases[] = {
+        { "the same contact at once", "k1abc", "20", "RTTY", 0, true },
+        { "in the next minute", "K1ABC", "20", "RTTY", 119, true },
+        { "two minutes on", "K1ABC", "20", "RTTY", 120, false },
+        { "another band", "K1ABC", "40", "RTTY", 0, false },
+        { "another mode", "K1ABC", "20", "CW", 0, false },
+        { "another call", "K1ABD", "20", "RTTY", 0, false },
+    };
+    const QDateTime first = clock.utcNow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool yes : { false, true }) {
+            clock.setUtc(first.addSecs(c.laterSecs));
+            prompter.questions.clear();
+            prompter.confirmAnswers = { yes };
+            const qint64 rows = book.rowCount();
+            ops.entry.call = c.call;
+            ops.entry.band = c.band;
+            ops.entry.mode = c.mode;
+            const bool written = ops.logQso();
+            EXPECT_EQ(prompter.questions.size(), c.asked ? 1 : 0);
+            EXPECT_EQ(written, !c.asked || yes);
+            EXPECT_EQ(book.rowCount(), rows + (written ? 1 : 0));
+            // Take the row just written away again, so each case starts from the one contact.
+            if (written && book.setOrder(LogBook::Order::Date) && book.table().last())
+                ASSERT_TRUE(book.deleteCurrentRow());
+        }
+    }
+    clock.setUtc(first);
+    prompter.questions.clear();
+    prompter.confirmAnswers = { false };
+    ops.entry.call = "K1ABC";
+    ops.entry.band = "20";
+    ops.entry.mode = "RTTY";
+    EXPECT_FALSE(ops.logQso());
+    EXPECT_EQ(prompter.questions,
+        QStringList { "K1ABC 20 RTTY was logged less than a minute ago. Log it again ?" });
+
+    // A connect logged automatically never asks: the other station caused it.
+    LogEntryLine line = ops.entry;
+    EXPECT_TRUE(ops.logQso(line, {}));
+    EXPECT_EQ(prompter.questions.size(), 1);
+}
+
+TEST_F(LogOperationsTest, ColumnHeadersOrderByTheTagsTheLogHas)
+{
+    using O = LogBook::Order;
+    const std::optional<O> expected[logtable::FieldCount]
+        = { O::Date, O::Date, O::Call, O::Call, {}, {}, {}, {}, {}, {}, {} };
+    for (int column = 0; column < logtable::FieldCount; ++column)
+        EXPECT_EQ(LogOperations::orderForColumn(column), expected[column]) << column;
+    EXPECT_TRUE(ops.canOrder(O::Date));
+    EXPECT_TRUE(ops.canOrder(O::Call));
+
+    const QString old = dir.filePath(QStringLiteral("old.dbf"));
+    ASSERT_TRUE(dbf::DbfTable::create(
+        old, { { "DATE", dbf::FieldType::Character, 13, 0 }, { "TIME", dbf::FieldType::Character, 4, 0 } }));
+    ASSERT_TRUE(ops.selectLog(old));
+    EXPECT_TRUE(ops.canOrder(O::Date)) << "its fields make the date tag";
+    EXPECT_FALSE(ops.canOrder(O::Call));
+}
+
+TEST_F(LogOperationsTest, NavigatorDeletesAndEditsTheCurrentRow)
+{
+    for (const char* call : { "K1ABC", "W1AW", "G3AAA" })
+        ASSERT_TRUE(enter(call, "20"));
+    auto& t = book.table();
+    const auto callAt = [&](qint64 recNo) { return t.rowAt(recNo)->value(logtable::Call); };
+
+    // Edits are kept aside until Post; the log is unchanged meanwhile.
+    ASSERT_TRUE(book.setOrder(LogBook::Order::Call) && t.seekExact("W1AW"));
+    const qint64 w1aw = t.recNo();
+    ASSERT_TRUE(ops.beginEdit());
+    ops.setEditedField(logtable::Call, " w1xyz ");
+    ops.setEditedField(logtable::Comments, "corrected");
+    EXPECT_EQ(ops.editedField(w1aw, logtable::Call), "W1XYZ");
+    EXPECT_EQ(ops.editedField(w1aw, logtable::Band), std::nullopt);
+    EXPECT_EQ(callAt(w1aw), "W1AW");
+    ASSERT_TRUE(ops.postEdit());
+    EXPECT_FALSE(ops.editing());
+    EXPECT_EQ(callAt(w1aw), "W1XYZ");
+    EXPECT_EQ(t.rowAt(w1aw)->value(logtable::Comments), "corrected");
+    ASSERT_TRUE(t.seekExact("W1XYZ")) << "the call tag follows the edit";
+    EXPECT_EQ(t.recNo(), w1aw);
+
+    ASSERT_TRUE(ops.beginEdit());
+    ops.setEditedField(logtable::Call, "N0PE");
+    ops.cancelEdit();
+    EXPECT_FALSE(ops.postEdit()) << "nothing left to post";
+    EXPECT_EQ(callAt(w1aw), "W1XYZ");
+
+    // An edit left open when another log is opened is not posted to that log.
+    ASSERT_TRUE(ops.beginEdit());
+    ops.setEditedField(logtable::Call, "N0PE");
+    ASSERT_TRUE(ops.openLog(LogOperations::LogKind::Vhf));
+    ASSERT_TRUE(enter("VHF1", "2"));
+    book.table().first();
+    ops.postEdit();
+    EXPECT_EQ(book.table().value(logtable::Call), "VHF1");
+    ASSERT_TRUE(ops.openLog(LogOperations::LogKind::Hf));
+
+    // Delete asks first.
+    ASSERT_TRUE(book.setOrder(LogBook::Order::Call) && book.table().seekExact("K1ABC"));
+    prompter.confirmAnswers = { false, true };
+    EXPECT_FALSE(ops.deleteRow());
+    EXPECT_EQ(book.rowCount(), 3);
+    EXPECT_TRUE(ops.deleteRow());
+    EXPECT_EQ(prompter.questions, QStringList({ "Delete record?", "Delete record?" }));
+    EXPECT_EQ(book.rowCount(), 2);
+    EXPECT_FALSE(book.table().seekExact("K1ABC"));
+}

@@ -20,7 +20,8 @@ struct Fixture {
     bool active = true;
     ScriptedPrompter prompter;
     RecordingPlayer player;
-    EventSounds sounds { active, prompter, player, dir.path() };
+    // A station without the shipped sound set.
+    EventSounds sounds { active, prompter, player, dir.path(), {} };
     Fixture()
     {
         QDir(dir.path()).mkdir(QStringLiteral("sounds"));
@@ -71,4 +72,72 @@ TEST(EventSounds, TheTableHas27EntriesWithTheContestDingNeverStored)
     EXPECT_EQ(kSoundEvents.size(), 27u);
     EXPECT_STREQ(kSoundEvents[SoundContestLog].key, "");
     EXPECT_STREQ(kSoundEvents[SoundCqReply].event, "CQ reply");
+}
+
+namespace {
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+} // namespace
+
+TEST(EventSounds, AFileMissingFromTheStationIsTakenFromTheShippedSet)
+{
+    QTemporaryDir station;
+    QTemporaryDir installed;
+    QTemporaryDir other;
+    touch(station.filePath(QStringLiteral("sounds/connected.mp3")));
+    touch(station.filePath(QStringLiteral("mine/busy.mp3")));
+    for (const char* name :
+        { "sounds/connected.mp3", "sounds/dupe.mp3", "sounds/ding.wav", "sounds/page.mp3" })
+        touch(installed.filePath(QString::fromLatin1(name)));
+    touch(other.filePath(QStringLiteral("sounds/aprs.mp3")));
+    touch(other.filePath(QStringLiteral("sounds/page.mp3")));
+    bool active = true;
+    ScriptedPrompter prompter;
+    RecordingPlayer player;
+    EventSounds sounds(active, prompter, player, station.path(), { installed.path(), other.path() });
+    struct Case {
+        const char* name;
+        const char* stored;
+        QString played; // empty: nothing plays
+    };
+    const Case cases[] = {
+        { "the station's own file first", "sounds\\connected.mp3", station.filePath("sounds/connected.mp3") },
+        { "a station file anywhere", "mine\\busy.mp3", station.filePath("mine/busy.mp3") },
+        { "the installed file", "sounds\\dupe.mp3", installed.filePath("sounds/dupe.mp3") },
+        { "any case", "SOUNDS\\Dupe.MP3", installed.filePath("sounds/dupe.mp3") },
+        { "a path from another machine by its file name", "c:\\Windows\\Media\\Ding.wav",
+            installed.filePath("sounds/ding.wav") },
+        { "the first data directory that has it", "sounds\\page.mp3", installed.filePath("sounds/page.mp3") },
+        { "the next data directory", "sounds\\aprs.mp3", other.filePath("sounds/aprs.mp3") },
+        { "in none", "sounds\\busy.mp3", {} },
+        { "an absolute path that is not there", "/nowhere/sounds/busy.mp3", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.played.clear();
+        sounds.PlaySoundFile(QString::fromLatin1(c.stored));
+        EXPECT_EQ(player.played, c.played.isEmpty() ? QStringList() : QStringList { c.played });
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(active);
+}
+
+TEST(EventSounds, AStationWithoutSoundFilesPlaysTheShippedSet)
+{
+    // The tests run from the build tree, where the program finds the set in
+    // the source tree when it is not installed.
+    QTemporaryDir station;
+    bool active = true;
+    ScriptedPrompter prompter;
+    RecordingPlayer player;
+    EventSounds sounds(active, prompter, player, station.path());
+    sounds.PlayEventSound(SoundConnected);
+    ASSERT_EQ(player.played.size(), 1);
+    EXPECT_EQ(QFileInfo(player.played[0]).canonicalFilePath(),
+        QFileInfo(sourceDir() + "/sounds/connected.mp3").canonicalFilePath());
 }

@@ -11,9 +11,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sounds, QWidget* parent)
@@ -35,13 +37,10 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
         LoadMacros();
     });
     menu->addAction(QStringLiteral("Hide"), this, &QWidget::hide);
-    QAction* onTop = menu->addAction(QStringLiteral("Stay on top"));
-    onTop->setCheckable(true);
-    onTop->setChecked(true);
-    connect(onTop, &QAction::toggled, this, [this](bool on) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        show();
-    });
+    stayOnTopMenu_ = menu->addAction(QStringLiteral("Stay on top"));
+    stayOnTopMenu_->setCheckable(true);
+    stayOnTopMenu_->setChecked(true);
+    connect(stayOnTopMenu_, &QAction::toggled, this, &TFormMacro::setStayOnTop);
     layout->setMenuBar(bar);
 
     auto* grid = new QGridLayout;
@@ -73,9 +72,19 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
         station_.settings.macroFile = macroFileForMode(station_.commMode, on, station_.stationDir);
         LoadMacros();
     });
-    grid->addWidget(modeMacros_, 2, 2, 1, 3);
+    grid->addWidget(modeMacros_, 2, 2, 1, 2);
+    stayOnTop_ = new QCheckBox(QStringLiteral("Stay on Top"), this);
+    stayOnTop_->setObjectName(QStringLiteral("StayOnTop"));
+    stayOnTop_->setChecked(true);
+    connect(stayOnTop_, &QCheckBox::toggled, this, &TFormMacro::setStayOnTop);
+    grid->addWidget(stayOnTop_, 2, 4);
     layout->addLayout(grid);
     setHelpKey(this, QStringLiteral("macro-window.html"));
+    // Says why the buttons are empty; hidden while a macro file is loaded.
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("MacroNotice"));
+    notice_->hide();
+    layout->addWidget(notice_);
     LoadMacros();
 }
 
@@ -92,13 +101,54 @@ void TFormMacro::LoadMacros()
         const QSignalBlocker block(modeMacros_);
         modeMacros_->setChecked(station_.settings.separateModeCqBrgFiles);
     }
-    if (QFileInfo::exists(path) && !loadMacroFile(path, set_))
+    switch (loadMacrosInUse(path, set_)) {
+    case MacroFileState::Loaded:
+        notice_->hide();
+        break;
+    case MacroFileState::Missing:
+        // A mode change is no reason for a box: the window says it.
+        notice_->setText(QFileInfo(path).fileName() + QStringLiteral(" does not exist: no macros loaded"));
+        notice_->show();
+        break;
+    case MacroFileState::Unreadable:
         station_.prompter.error(QStringLiteral("Error opening Macro file"));
+        break;
+    }
     for (int i = 0; i < 10; ++i) {
         const MacroButton& m = set_.buttons[i];
         buttons_[i]->setText(QString::fromLatin1(m.shownCaption(i)));
         buttons_[i]->setToolTip(QString::fromLatin1(m.hint));
+        buttons_[i]->setIcon(buttonImage(m.kind()));
     }
+}
+
+QIcon TFormMacro::buttonImage(MacroButton::Kind kind) const
+{
+    switch (kind) {
+    case MacroButton::Kind::Sound:
+        return style()->standardIcon(QStyle::SP_MediaVolume);
+    case MacroButton::Kind::File:
+        return style()->standardIcon(QStyle::SP_FileIcon);
+    case MacroButton::Kind::Text:
+        break;
+    }
+    return style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+}
+
+void TFormMacro::setStayOnTop(bool on)
+{
+    // The menu entry and the box are one switch.
+    const QSignalBlocker blockMenu(stayOnTopMenu_);
+    const QSignalBlocker blockBox(stayOnTop_);
+    stayOnTopMenu_->setChecked(on);
+    stayOnTop_->setChecked(on);
+    if (on == bool(windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    // Changing the flag hides the window: it comes back as it was.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown)
+        show();
 }
 
 void TFormMacro::clickButton(int index)
@@ -106,8 +156,11 @@ void TFormMacro::clickButton(int index)
     const MacroButton& m = set_.buttons[index];
     if (m.text.startsWith("#F")) {
         const QString name = QString::fromLatin1(m.fileName());
-        const QString path = resolveStationFile(station_.stationDir, name);
-        if (!QFileInfo(path).isFile()) {
+        // A sound may also be one of the shipped set.
+        const bool there = m.kind() == MacroButton::Kind::Sound
+            ? !sounds_.resolve(name).isEmpty()
+            : QFileInfo(resolveStationFile(station_.stationDir, name)).isFile();
+        if (!there) {
             station_.prompter.warning(name + QStringLiteral(" does not exist"));
             return;
         }

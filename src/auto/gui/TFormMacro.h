@@ -1,13 +1,16 @@
 #pragma once
 #include "auto/Macros.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 
 struct Station;
 class KeyOperations;
 class EventSounds;
+class QAction;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 // The macro window: ten buttons from the macro file in use, "Temp" and
@@ -29,10 +32,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void setStayOnTop(bool on);
+    // The image of a button: text, file or sound.
+    QIcon buttonImage(MacroButton::Kind kind) const;
+
     Station& station_;
     KeyOperations& keys_;
     EventSounds& sounds_;
     MacroSet set_;
     std::array<QPushButton*, 10> buttons_ {};
     QCheckBox* modeMacros_ = nullptr;
+    QCheckBox* stayOnTop_ = nullptr;
+    QAction* stayOnTopMenu_ = nullptr;
+    QLabel* notice_ = nullptr;
 };

@@ -10,7 +10,7 @@ constexpr int kCacheRows = 4096;
 
 } // namespace
 
-LogGridModel::LogGridModel(LogBook& book, const LogOperations& ops, QObject* parent)
+LogGridModel::LogGridModel(LogBook& book, LogOperations& ops, QObject* parent)
     : QAbstractTableModel(parent)
     , book_(book)
     , ops_(ops)
@@ -33,6 +33,23 @@ QVariant LogGridModel::headerData(int section, Qt::Orientation orientation, int 
         || section >= logtable::FieldCount)
         return {};
     return QString::fromLatin1(logtable::fields().at(section).name);
+}
+
+Qt::ItemFlags LogGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && ops_.editing() && recNoAt(index.row()) == ops_.editedRecNo())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool LogGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    ops_.setEditedField(index.column(), value.toString().toLatin1());
+    Q_EMIT dataChanged(index, index);
+    return true;
 }
 
 void LogGridModel::rebuild()
@@ -129,9 +146,14 @@ const LogGridModel::CachedRow* LogGridModel::fetch(qint64 recNo) const
 
 QVariant LogGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ForegroundRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::EditRole))
         return {};
-    const CachedRow* row = fetch(recNoAt(index.row()));
+    const qint64 recNo = recNoAt(index.row());
+    if (role != Qt::ForegroundRole) {
+        if (const auto typed = ops_.editedField(recNo, index.column()))
+            return QString::fromLatin1(*typed);
+    }
+    const CachedRow* row = fetch(recNo);
     if (!row)
         return {};
     if (role == Qt::ForegroundRole) {

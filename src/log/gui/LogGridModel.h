@@ -14,12 +14,16 @@
 class LogGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    LogGridModel(LogBook& book, const LogOperations& ops, QObject* parent = nullptr);
+    LogGridModel(LogBook& book, LogOperations& ops, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The row the navigator's Edit took can be typed into; what is typed is
+    // kept by the log operations until Post.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Collects the rows afresh (after an open, an order or filter change).
     void rebuild();
@@ -44,7 +48,7 @@ private:
     const CachedRow* fetch(qint64 recNo) const;
 
     LogBook& book_;
-    const LogOperations& ops_;
+    LogOperations& ops_;
     std::vector<qint64> recNos_;
     mutable QHash<qint64, CachedRow> cache_;
 };

@@ -15,12 +15,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -107,11 +109,22 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (column < logtable::Comments && size > kWidestColumn)
-            grid_->horizontalHeader()->resizeSection(column, kWidestColumn);
+    QHeaderView* header = grid_->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        // Wide enough for its texts, never much wider.
+        const int widest = std::max(kWidestColumn, neededColumnWidth(column));
+        if (column < logtable::Comments && size > widest)
+            grid_->horizontalHeader()->resizeSection(column, widest);
     });
+    connect(header, &QHeaderView::sectionClicked, this, &TFormLog::headerClicked);
+    grid_->installEventFilter(this);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { gridRowChosen(current.row()); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -239,6 +252,7 @@ void TFormLog::buildMenus(QMenuBar* bar)
     });
 
     QMenu* find = bar->addMenu(QStringLiteral("F&ind"));
+    findMenu_ = find;
     add(find, "Callsign", [this] { run([this] { ops_.searchCallsign(); }); });
     add(find, "Date", [this] { run([this] { ops_.searchDate(); }); });
     add(find, "Prefix", [this] { run([this] { ops_.searchPrefix(); }); });
@@ -268,26 +282,69 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(records, "Clear all records", [this] { run([this] { session_->book().clearAllRecords(); }, true); });
     add(records, "Test Integrity", [this] { run([this] { session_->book().testIntegrity(); }, true); });
 
+    // The options are settings: each goes to the station as the operator
+    // chooses it (triggered, not toggled: the menu shows them without running them).
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
-    QAction* logAndHide = add(options, "Log n' hide", [] {});
-    logAndHide->setCheckable(true);
-    connect(
-        logAndHide, &QAction::toggled, this, [this](bool on) { station_.settings.logandhideoption = on; });
-    QAction* autoClear = add(options, "Auto clear entry", [] {});
-    autoClear->setCheckable(true);
-    connect(
-        autoClear, &QAction::toggled, this, [this](bool on) { station_.settings.autoclearLogEntry = on; });
-    connect(options, &QMenu::aboutToShow, this, [this, logAndHide, autoClear] {
+    auto option = [this, options, add](const char* caption, std::function<void(bool)> f) {
+        QAction* a = add(options, caption, [] {});
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, std::move(f));
+        return a;
+    };
+    QAction* logAndHide = option("Log n' hide", [this](bool on) {
+        station_.settings.logandhideoption = on;
+        session_->applyEditedSettings(station_.settings);
+    });
+    QAction* autoClear
+        = option("Auto clear entry", [this](bool on) { session_->setAutoClear(station_.settings, on); });
+    QAction* showSpot
+        = option("Show DX spot in log", [this](bool on) { session_->setShowDxSpot(station_.settings, on); });
+    QAction* contest = option("Contest mode", [this](bool on) {
+        endEditing();
+        session_->switchContestMode(station_.settings, on);
+    });
+    connect(options, &QMenu::aboutToShow, this, [this, logAndHide, autoClear, showSpot, contest] {
         logAndHide->setChecked(station_.settings.logandhideoption);
         autoClear->setChecked(station_.settings.autoclearLogEntry);
+        showSpot->setChecked(station_.settings.showDxCallInLog);
+        contest->setChecked(station_.settings.contestActive);
     });
+
+    // The grid's menu: the searches.
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("GridMenu"));
+    gridMenu_->addActions(findMenu_->actions());
+}
+
+QMenu* TFormLog::createCallBoxMenu()
+{
+    QMenu* menu = editOf(boxes_[Call])->createStandardContextMenu();
+    menu->addSeparator();
+    menu->addActions(findMenu_->actions());
+    return menu;
+}
+
+int TFormLog::neededColumnWidth(int column) const
+{
+    // The longest text each field holds, in characters that are wide in it.
+    static const char* const longest[logtable::FieldCount]
+        = { "0000/00/00", "0000", "V/U", "DL0WWW/QRP", "599", "599", "PSK31", "1500", "M", "M", "" };
+    if (column < 0 || column >= logtable::FieldCount)
+        return 0;
+    const QFontMetrics& fm = grid_->fontMetrics();
+    const QFontMetrics headerFm(grid_->horizontalHeader()->font());
+    // Cell margins, and the header's room for its sort arrow.
+    const int text = fm.horizontalAdvance(QString::fromLatin1(longest[column])) + 12;
+    const int head = headerFm.horizontalAdvance(QString::fromLatin1(logtable::fields().at(column).name)) + 24;
+    return std::max(text, head);
 }
 
 void TFormLog::buildEntryLine(QBoxLayout* layout)
 {
     auto* group = new QGroupBox(QStringLiteral("Current QSO"), this);
     group->setObjectName(QStringLiteral("CurrentQso"));
-    auto* row = new QHBoxLayout(group);
+    // A label above each box, the boxes on the row below.
+    auto* row = new QGridLayout(group);
     auto lineEdit = [group](const char* name, int maxLength, bool readOnly) {
         auto* e = new QLineEdit(group);
         e->setObjectName(QString::fromLatin1(name));
@@ -326,11 +383,43 @@ void TFormLog::buildEntryLine(QBoxLayout* layout)
     bindText(QslSent, &LogEntryLine::qslSent);
     bindText(Comments, &LogEntryLine::comments);
     bindText(Satellite, &LogEntryLine::satellite);
+    static const char* const labels[BoxCount][2] = {
+        { "Date", "UTC date (set when the QSO is logged)" },
+        { "Time", "UTC time (set when the QSO is logged)" },
+        { "&Call", "The other station's call; Enter checks whether it was worked before" },
+        { "&Band", "Band in metres" },
+        { "&Mode", "Mode" },
+        { "&Power", "Transmitter power" },
+        { "Rcvd", "Report received" },
+        { "Sent", "Report sent" },
+        { "QSL R", "QSL received: - none, R card, E eQSL" },
+        { "QSL S",
+            "QSL sent: - none, M manager, D direct, B bureau, X handled, e eQSL to export, E exported" },
+        { "C&omments", "Comments (Q=call names the QSL manager)" },
+        { "Satellite", "Satellite, added to the comments" },
+    };
     for (int b = 0; b < BoxCount; ++b) {
-        row->addWidget(boxes_[b]);
+        auto* label = new QLabel(QString::fromLatin1(labels[b][0]), group);
+        label->setBuddy(boxes_[b]);
+        row->addWidget(label, 0, b);
+        row->addWidget(boxes_[b], 1, b);
+        boxes_[b]->setToolTip(QString::fromLatin1(labels[b][1]));
         QLineEdit* edit = editOf(boxes_[b]);
+        edit->setPlaceholderText(QString(label->text()).remove(QLatin1Char('&')));
         connect(edit, &QLineEdit::returnPressed, this, [this, b] { enterPressed(Box(b)); });
     }
+    // The call and the comments get the room; a call shows whole.
+    boxes_[Call]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("DL0WWW/QRP")) + 40);
+    for (Box b : { Call, Comments })
+        row->setColumnStretch(b, 2);
+    for (Box b : { ReportReceived, ReportSent })
+        editOf(boxes_[b])->installEventFilter(this);
+    editOf(boxes_[Call])->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editOf(boxes_[Call]), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = createCallBoxMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(editOf(boxes_[Call])->mapToGlobal(at));
+    });
     for (Box b : { Band, Mode })
         connect(editOf(boxes_[b]), &QLineEdit::textEdited, this, &TFormLog::bandOrModeTyped);
     for (Box b : { ReportSent, Power })
@@ -340,10 +429,11 @@ void TFormLog::buildEntryLine(QBoxLayout* layout)
     auto* logButton = new QPushButton(QStringLiteral("Log QSO"), group);
     logButton->setObjectName(QStringLiteral("ButtonLogQso"));
     connect(logButton, &QPushButton::clicked, this, &TFormLog::logQso);
-    row->addWidget(logButton);
+    row->addWidget(logButton, 1, BoxCount);
     lastWorked_ = new QLabel(group);
     lastWorked_->setObjectName(QStringLiteral("LastWorked"));
-    row->addWidget(lastWorked_);
+    lastWorked_->setToolTip(QStringLiteral("Date the call was last worked"));
+    row->addWidget(lastWorked_, 1, BoxCount + 1);
     layout->addWidget(group);
 }
 
@@ -364,6 +454,12 @@ void TFormLog::buildBottomBar(QBoxLayout* layout)
     button("<", "NavPrior", step(&dbf::DbfTable::prior));
     button(">", "NavNext", step(&dbf::DbfTable::next));
     button(">|", "NavLast", step(&dbf::DbfTable::last));
+    button("Delete", "NavDelete", [this] {
+        navigatorDelete();
+    })->setToolTip(QStringLiteral("Delete the row"));
+    button("Edit", "NavEdit", [this] { navigatorEdit(); })->setToolTip(QStringLiteral("Edit the row"));
+    button("Post", "NavPost", [this] { navigatorPost(); })->setToolTip(QStringLiteral("Store the edit"));
+    button("Cancel", "NavCancel", [this] { navigatorCancel(); })->setToolTip(QStringLiteral("Drop the edit"));
     button("Refresh", "NavRefresh", [this] { run([this] { session_->book().table().refresh(); }); });
 
     stayOnTop_ = new QCheckBox(QStringLiteral("Stay on Top"), this);
@@ -433,6 +529,100 @@ void TFormLog::refresh()
     syncGridCursor();
     displayDate_->setChecked(book.order() == LogBook::Order::Date);
     displayCall_->setChecked(book.order() == LogBook::Order::Call);
+    showSortIndicator();
+}
+
+void TFormLog::showSortIndicator()
+{
+    const int column = session_->book().order() == LogBook::Order::Call ? logtable::Call : logtable::Date;
+    grid_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+}
+
+void TFormLog::headerClicked(int column)
+{
+    const std::optional<LogBook::Order> order = LogOperations::orderForColumn(column);
+    if (order && ops_.canOrder(*order))
+        setOrder(*order == LogBook::Order::Call);
+    // The header shows the order the log has, whatever was clicked.
+    showSortIndicator();
+}
+
+void TFormLog::gridEnterPressed()
+{
+    const QModelIndex at = grid_->currentIndex();
+    if (!at.isValid())
+        return;
+    QModelIndex next = model_->index(at.row(), at.column() + 1);
+    if (!next.isValid())
+        next = model_->index(at.row() + 1, 0);
+    if (next.isValid())
+        grid_->setCurrentIndex(next);
+}
+
+void TFormLog::navigatorEdit()
+{
+    if (!ops_.beginEdit())
+        return;
+    grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+        | QAbstractItemView::SelectedClicked);
+    model_->reread();
+    const QModelIndex at = grid_->currentIndex();
+    if (at.isValid())
+        grid_->edit(at);
+}
+
+void TFormLog::navigatorPost()
+{
+    const QModelIndex at = grid_->currentIndex();
+    qint64 recNo = model_->recNoAt(at.row());
+    if (ops_.editing()) {
+        // A cell still open in its editor is taken as typed.
+        if (QWidget* editor = at.isValid() ? grid_->indexWidget(at) : nullptr)
+            grid_->itemDelegate()->setModelData(editor, model_, at);
+        recNo = ops_.editedRecNo();
+        run([this] { ops_.postEdit(); });
+        endEditing();
+    }
+    // The focus goes to the first column of the row just stored.
+    const int row = model_->rowOf(recNo);
+    if (row >= 0)
+        grid_->setCurrentIndex(model_->index(row, 0));
+    grid_->setFocus();
+}
+
+void TFormLog::navigatorCancel()
+{
+    ops_.cancelEdit();
+    endEditing();
+    run([] {});
+}
+
+void TFormLog::navigatorDelete()
+{
+    endEditing();
+    run([this] { ops_.deleteRow(); });
+}
+
+void TFormLog::endEditing()
+{
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!ops_.editing())
+        return;
+    const QModelIndex at = grid_->currentIndex();
+    if (QWidget* editor = at.isValid() ? grid_->indexWidget(at) : nullptr)
+        Q_EMIT grid_->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TFormLog::addReport(Box b)
+{
+    auto* box = static_cast<QComboBox*>(boxes_[b]);
+    const QString text = box->currentText().trimmed();
+    if (!text.isEmpty() && box->findText(text) < 0) {
+        showing_ = true;
+        box->addItem(text);
+        box->setEditText(text);
+        showing_ = false;
+    }
 }
 
 void TFormLog::syncGridCursor()
@@ -462,6 +652,8 @@ void TFormLog::gridRowChosen(int row)
 
 void TFormLog::logOpened()
 {
+    endEditing();
+    ops_.cancelEdit();
     // Open log goes back to date order; the view filter stays and applies to
     // the table just opened.
     order_->setCurrentIndex(1);
@@ -535,6 +727,8 @@ void TFormLog::enterPressed(Box b)
     } else if (b == Band) {
         session_->book().current.band = ops_.entry.band;
         model_->recolour();
+    } else if (b == ReportReceived || b == ReportSent) {
+        addReport(b);
     }
     // Enter walks the entry line up to the comments.
     if (b < Comments)
@@ -543,6 +737,18 @@ void TFormLog::enterPressed(Box b)
 
 bool TFormLog::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == grid_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            gridEnterPressed();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (Box b : { ReportReceived, ReportSent })
+            if (watched == editOf(boxes_[b]))
+                addReport(b);
+    }
     if (watched == editOf(boxes_[Call]) && e->type() == QEvent::MouseButtonDblClick) {
         session_->setCurrentCall(textOf(boxes_[Call]).toLatin1());
         ops_.workedBefore();
@@ -692,7 +898,7 @@ void TFormLog::setColumnWidths()
 {
     QHeaderView* header = grid_->horizontalHeader();
     for (int i = 0; i < int(std::size(kColumnWidths)); ++i)
-        header->resizeSection(i, kColumnWidths[i]);
+        header->resizeSection(i, std::max(kColumnWidths[i], neededColumnWidth(i)));
 }
 
 void TFormLog::showEvent(QShowEvent* e)

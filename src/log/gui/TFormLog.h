@@ -54,6 +54,13 @@ public:
     // A menu entry by its menu and caption, as "Find/Callsign".
     QAction* action(const QString& menuAndCaption) const;
 
+    // The grid's context menu, and a new one for the call box (the edit
+    // entries followed by the log's; the caller deletes it).
+    QMenu* gridMenu() const { return gridMenu_; }
+    QMenu* createCallBoxMenu();
+    // The width a grid column needs for its header and its longest text.
+    int neededColumnWidth(int column) const;
+
     // Log QSO from the entry line.
     void logQso();
     // Opens a log file (the "Select Log" dialog's answer).
@@ -85,6 +92,18 @@ private:
     void run(const std::function<void()>& operation, bool busy = false, Outcome outcome = Outcome::Rebuild);
     void rowAppended(qint64 recNo);
     void enterPressed(Box b);
+    // Enter in the grid: the next column, after the last the next row's first.
+    void gridEnterPressed();
+    void headerClicked(int column);
+    void showSortIndicator();
+    // The navigator's edit, post, cancel and delete.
+    void navigatorEdit();
+    void navigatorPost();
+    void navigatorCancel();
+    void navigatorDelete();
+    void endEditing();
+    // A new report text joins its box's list.
+    void addReport(Box b);
     void setOrder(bool calls);
     void tabChosen(int index);
     void applyViewFilter();
@@ -118,6 +137,8 @@ private:
     QAction* vhfLog_ = nullptr;
     QAction* displayDate_ = nullptr;
     QAction* displayCall_ = nullptr;
+    QMenu* findMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
     QMap<QString, QAction*> actions_;
     bool showing_ = false; // boxes being filled from the entry line
     bool syncing_ = false; // grid being positioned on the log's cursor
