@@ -29,10 +29,13 @@ struct Fixture : TemporaryStationDir, StationFixture {
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
     Fixture()
+        : Fixture(TFormMain::Services {})
+    {
+    }
+    explicit Fixture(TFormMain::Services s)
     {
         station.stationDir = dir.path();
         clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
-        TFormMain::Services s;
         s.terminate = [this] { terminated = true; };
         form = std::make_unique<TFormMain>(station, link, s);
     }
@@ -360,4 +363,108 @@ TEST(MainWindow, ACommandEchoStartsOnItsOwnLine)
     f.form->core().transmitter().SendLine("[HVX]4.01R>");
     EXPECT_TRUE(f.form->transmitWindow()->toPlainText().split(QLatin1Char('\n')).contains("[HVX]4.01R>"))
         << f.form->transmitWindow()->toPlainText().toStdString();
+}
+
+#include "auto/gui/TFormMacro.h"
+#include "log/gui/TFormLog.h"
+
+namespace {
+// A station whose configuration holds `stored`; `written` is what the
+// shut-down writes back.
+struct GeometryStation {
+    Settings stored;
+    std::optional<Settings> written;
+    Fixture* self = nullptr;
+    std::unique_ptr<Fixture> f;
+    explicit GeometryStation(const Settings& fromFile, QList<QRect> screens = { QRect(0, 0, 1920, 1080) })
+        : stored(fromFile)
+    {
+        TFormMain::Services s;
+        s.screens = [screens] { return screens; };
+        s.readConfiguration = [this] {
+            Settings& now = self->station.settings;
+            now.saveStatusOnQrt = true;
+            now.terminalGeometry = stored.terminalGeometry;
+            now.logGeometry = stored.logGeometry;
+            now.macroGeometry = stored.macroGeometry;
+            now.incomingHeight = stored.incomingHeight;
+        };
+        s.writeConfiguration = [this] { written = self->station.settings; };
+        f = std::make_unique<Fixture>(s);
+        self = f.get();
+    }
+    void startAndShow()
+    {
+        f->form->lifecycle().tick();
+        f->form->show();
+        QCoreApplication::processEvents();
+    }
+    void shutDown()
+    {
+        f->prompter.confirmAnswers = { true };
+        f->form->exitCommand();
+    }
+};
+
+QRect rectOf(const WindowGeometry& g)
+{
+    return QRect(g.left, g.top, g.width, g.height);
+}
+QRect rectOf(const QWidget* w)
+{
+    return QRect(w->x(), w->y(), w->width(), w->height());
+}
+} // namespace
+
+TEST(MainWindow, StoredWindowGeometryIsRestoredAndWrittenBackUnchanged)
+{
+    Settings file;
+    file.terminalGeometry = { 1200, 700, 30, 40 };
+    file.logGeometry = { 500, 300, 60, 20 };
+    file.macroGeometry = { 320, 200, 80, 90 };
+    file.incomingHeight = 180;
+    GeometryStation g(file);
+    g.startAndShow();
+    EXPECT_EQ(rectOf(g.f->form.get()), rectOf(file.terminalGeometry));
+    EXPECT_EQ(rectOf(g.f->form->logWindow()), rectOf(file.logGeometry));
+    EXPECT_EQ(rectOf(g.f->form->macroWindow()), rectOf(file.macroGeometry));
+    EXPECT_EQ(g.f->form->receiveWindow()->height(), 180);
+    g.shutDown();
+    ASSERT_TRUE(g.written);
+    EXPECT_EQ(rectOf(g.written->terminalGeometry), rectOf(file.terminalGeometry));
+    EXPECT_EQ(rectOf(g.written->logGeometry), rectOf(file.logGeometry));
+    EXPECT_EQ(rectOf(g.written->macroGeometry), rectOf(file.macroGeometry));
+    EXPECT_EQ(g.written->incomingHeight, 180);
+}
+
+TEST(MainWindow, AWindowMovedOrNeverStoredIsWrittenAsItIsNotAsZero)
+{
+    GeometryStation g { Settings {} };
+    g.startAndShow();
+    g.f->form->move(25, 35);
+    g.f->form->logWindow()->show();
+    g.shutDown();
+    ASSERT_TRUE(g.written);
+    EXPECT_EQ(rectOf(g.written->terminalGeometry), rectOf(g.f->form.get()));
+    EXPECT_EQ(g.written->terminalGeometry.left, 25);
+    EXPECT_GT(g.written->terminalGeometry.width, 0);
+    EXPECT_GT(g.written->incomingHeight, 0);
+    EXPECT_EQ(rectOf(g.written->logGeometry), rectOf(g.f->form->logWindow()));
+    EXPECT_GT(g.written->logGeometry.height, 0);
+    EXPECT_FALSE(g.written->macroGeometry.isSet()) << "a window never shown keeps its stored 0";
+}
+
+TEST(MainWindow, AWindowStoredOffTheScreenOpensOnIt)
+{
+    Settings file;
+    file.terminalGeometry = { 1200, 700, -2000, 9000 };
+    file.logGeometry = { 400, 300, 5000, -700 };
+    const QRect screen(0, 0, 1280, 1024);
+    GeometryStation g(file, { screen });
+    g.startAndShow();
+    for (const QWidget* w : { static_cast<const QWidget*>(g.f->form.get()),
+             static_cast<const QWidget*>(g.f->form->logWindow()) }) {
+        EXPECT_TRUE(screen.contains(rectOf(w))) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(g.f->form->logWindow()->size(), QSize(400, 300));
 }

@@ -8,6 +8,7 @@
 #include "core/GridLocator.h"
 #include "core/LinkState.h"
 #include "core/Station.h"
+#include "core/WindowPlacement.h"
 #include "core/WorkingDirectories.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/ReceiveWindow.h"
@@ -46,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -90,6 +92,28 @@ const ModelItem kModelItems[] = {
     { "TNC2", TncModel::TNC2, false },
     { "SoundCard", TncModel::Soundcard, false },
 };
+
+// A stored window opens where it was left, moved onto a screen that is there
+// now; a stored 0 size keeps the window's own geometry.
+void placeStoredGeometry(QWidget* w, const WindowGeometry& g, const QList<QRect>& screens)
+{
+    if (!g.isSet())
+        return;
+    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
+    w->resize(placed.size());
+    w->move(placed.topLeft());
+}
+
+void keepGeometry(const QWidget* w, WindowGeometry& g)
+{
+    // A window never shown nor placed has no geometry of its own yet.
+    if (!w->testAttribute(Qt::WA_WState_Created) && !w->testAttribute(Qt::WA_Moved))
+        return;
+    g.left = w->x();
+    g.top = w->y();
+    g.width = w->width();
+    g.height = w->height();
+}
 } // namespace
 
 TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget* parent)
@@ -152,6 +176,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
         if (services_.readConfiguration)
             services_.readConfiguration();
         core_->settingsChanged();
+        applyWindowSettings();
     };
     hooks.startUp = [this] { startUp(); };
     hooks.perSecond = [this] {
@@ -165,6 +190,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     hooks.detachReceive = [this] { core_->detachReceive(); };
     hooks.prepareTncForExit = [this] { core_->preparation().prepareAtExit(); };
     hooks.writeConfiguration = [this] {
+        storeWindowSettings();
         if (services_.writeConfiguration)
             services_.writeConfiguration();
     };
@@ -246,6 +272,8 @@ void TFormMain::buildWindow()
     // configuration): the operator reads it here without a box to answer.
     stationNotice_ = new QLabel(bar);
     stationNotice_->setObjectName(QStringLiteral("StationNotice"));
+    // A long notice must not widen the window; its tooltip holds all of it.
+    stationNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(stationNotice_, 1);
     setStatusBar(bar);
 
@@ -392,6 +420,7 @@ void TFormMain::buildMenus()
                 return;
             services_.loadConfiguration(name);
             core_->settingsChanged();
+            applyWindowSettings();
             refreshCaption();
         });
     }
@@ -729,6 +758,47 @@ void TFormMain::applyWindowLooks()
         wordWrap_->setChecked(s.incomingWordwrap);
 }
 
+void TFormMain::applyWindowSettings()
+{
+    applyWindowLooks();
+    const Settings& s = station_.settings;
+    QList<QRect> screens;
+    if (services_.screens) {
+        screens = services_.screens();
+    } else {
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+    }
+    placeStoredGeometry(this, s.terminalGeometry, screens);
+    placeStoredGeometry(log_, s.logGeometry, screens);
+    placeStoredGeometry(macros_, s.macroGeometry, screens);
+    // The panes get their heights when the window is laid out on showing.
+    pendingIncomingHeight_ = s.incomingHeight;
+    if (isVisible())
+        applyIncomingHeight();
+}
+
+void TFormMain::applyIncomingHeight()
+{
+    const int height = std::exchange(pendingIncomingHeight_, 0);
+    if (height <= 0)
+        return;
+    const QList<int> sizes = splitter_->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), height + 1);
+    splitter_->setSizes({ height, total - height });
+}
+
+void TFormMain::storeWindowSettings()
+{
+    Settings& s = station_.settings;
+    keepGeometry(this, s.terminalGeometry);
+    keepGeometry(log_, s.logGeometry);
+    keepGeometry(macros_, s.macroGeometry);
+    if (const int incoming = splitter_->sizes().value(0);
+        incoming > 0 && testAttribute(Qt::WA_WState_Created))
+        s.incomingHeight = incoming;
+}
+
 void TFormMain::refreshCaption()
 {
     setWindowTitle(
@@ -738,6 +808,7 @@ void TFormMain::refreshCaption()
 void TFormMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    applyIncomingHeight();
     if (firstShow_) {
         firstShow_ = false;
         timer1_.start();

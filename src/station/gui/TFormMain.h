@@ -4,8 +4,10 @@
 #include "station/Lifecycle.h"
 #include "tnc/ModeSwitch.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QRect>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -42,6 +44,8 @@ public:
         std::function<void()> terminate; // ends the program
         // Tools > Configure for another callsign: re-reads from that file.
         std::function<void(const QString& path)> loadConfiguration;
+        // The screens' available rectangles; empty: the desktop's.
+        std::function<QList<QRect>()> screens;
     };
 
     TFormMain(Station& station, TncLink& link, Services services, QWidget* parent = nullptr);
@@ -103,6 +107,10 @@ private:
     // TX from clipboard: the clipboard text to the TNC without a line end.
     void transmitClipboard();
     void applyWindowLooks();
+    // Looks, geometry and the receive pane's height from the settings, and back.
+    void applyWindowSettings();
+    void storeWindowSettings();
+    void applyIncomingHeight();
     void saveWindowToFile(QWidget* which);
     void chooseFont(bool receive);
     void chooseBackground(bool receive);
@@ -161,4 +169,5 @@ private:
     FindInText find_;
     QString helpFile_;
     bool firstShow_ = true;
+    int pendingIncomingHeight_ = 0;
 };
