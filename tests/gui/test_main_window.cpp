@@ -468,3 +468,76 @@ TEST(MainWindow, AWindowStoredOffTheScreenOpensOnIt)
     }
     EXPECT_EQ(g.f->form->logWindow()->size(), QSize(400, 300));
 }
+
+#include <QMenuBar>
+
+namespace {
+QAction* menuNamed(TFormMain& form, const char* title)
+{
+    for (QAction* a : form.menuBar()->actions()) {
+        if (a->text() == QLatin1String(title))
+            return a;
+    }
+    return nullptr;
+}
+QAction* itemNamed(QMenu* menu, const char* caption)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String(caption))
+            return a;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(MainWindow, MenusFollowTheInterfaceTheModeAndTheSettings)
+{
+    Fixture f;
+    f.station.settings.externalMenu[1] = QStringLiteral("Logger");
+    f.form->lifecycle().tick();
+    QAction* interface = menuNamed(*f.form, "&Interface");
+    ASSERT_NE(interface, nullptr);
+    f.form->SetTncModel(TncModel::Soundcard);
+    EXPECT_FALSE(interface->isVisible()) << "no TNC behind the sound card";
+    f.form->SetTncModel(TncModel::PK232);
+    EXPECT_TRUE(interface->isVisible());
+
+    Q_EMIT interface->menu()->aboutToShow();
+    QAction* initialise = itemNamed(interface->menu(), "Initialise");
+    QAction* setDate = itemNamed(interface->menu(), "Set Date");
+    EXPECT_FALSE(initialise->isEnabled()) << "no TNC port configured";
+    EXPECT_EQ(initialise->toolTip(), "Waits for a configured TNC port");
+    EXPECT_FALSE(setDate->isEnabled());
+    EXPECT_EQ(setDate->toolTip(), "Waits for the TNC port to open");
+    f.station.settings.comPort = 1;
+    Q_EMIT interface->menu()->aboutToShow();
+    EXPECT_TRUE(initialise->isEnabled());
+
+    QAction* externals = menuNamed(*f.form, "E&xternals");
+    ASSERT_NE(externals, nullptr);
+    EXPECT_TRUE(externals->isVisible());
+    QList<QString> shown;
+    for (QAction* a : externals->menu()->actions()) {
+        if (a->isVisible())
+            shown.append(a->text());
+    }
+    EXPECT_EQ(shown, QList<QString> { "Logger" });
+    f.station.settings.externalMenu[1].clear();
+    Q_EMIT externals->menu()->aboutToShow();
+    EXPECT_FALSE(externals->isVisible()) << "no external program has a caption";
+
+    const QList<QAction*> popup = f.form->callBox()->actions();
+    auto visibleInPopup = [&popup](const char* caption) {
+        for (QAction* a : popup) {
+            if (a->text() == QLatin1String(caption))
+                return a->isVisible();
+        }
+        return false;
+    };
+    f.form->modeAction("Baudot")->trigger();
+    EXPECT_FALSE(visibleInPopup("Copy call to alert call"));
+    EXPECT_FALSE(visibleInPopup("Copy call to buddy call"));
+    f.form->modeAction("Packet HF")->trigger();
+    EXPECT_TRUE(visibleInPopup("Copy call to alert call"));
+    EXPECT_TRUE(visibleInPopup("Copy call to buddy call"));
+}

@@ -301,10 +301,10 @@ void TFormMain::buildParameterGroup()
     connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::takeCallBoxText);
     connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
     callBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* toAlert = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
+    auto* toAlert = callToAlert_ = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
     connect(toAlert, &QAction::triggered, this,
         [this] { watched_->applyAlertCall(callBox_->currentText().toUpper()); });
-    auto* toBuddy = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
+    auto* toBuddy = callToBuddy_ = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
     connect(toBuddy, &QAction::triggered, this,
         [this] { watched_->applyBuddyCall(callBox_->currentText().toUpper()); });
     auto* clearList = new QAction(QStringLiteral("Clear list"), callBox_);
@@ -432,13 +432,9 @@ void TFormMain::buildMenus()
         externals_[i] = externals->addAction(QString(), this, [this, i] { runExternal(i); });
         externals_[i]->setObjectName(QStringLiteral("External%1").arg(i + 1));
     }
-    connect(externals, &QMenu::aboutToShow, this, [this] {
-        for (int i = 0; i < 3; ++i) {
-            const QString caption = station_.settings.externalMenu[i].trimmed();
-            externals_[i]->setText(caption.isEmpty() ? QStringLiteral("External %1").arg(i + 1) : caption);
-            externals_[i]->setVisible(!caption.isEmpty() || !station_.settings.externalMenuPath[i].isEmpty());
-        }
-    });
+    externalsMenu_ = externals;
+    connect(externals, &QMenu::aboutToShow, this, &TFormMain::refreshExternalsMenu);
+    refreshExternalsMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QMenu* type = help->addMenu(QStringLiteral("Help file type"));
@@ -547,9 +543,9 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     });
     mailboxOn_->setCheckable(true);
     mailboxOff_->setCheckable(true);
-    interfaceMenu_->addAction(
+    initialise_ = interfaceMenu_->addAction(
         QStringLiteral("Initialise"), this, [this] { core_->preparation().InitialiseTnc(); });
-    interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
+    setDate_ = interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
         if (core_->portOpen())
             core_->tnc().run(
                 core_->tnc().commands().setDate(core_->tnc().context(), station_.clock.utcNow()));
@@ -557,11 +553,20 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     connect(interfaceMenu_, &QMenu::aboutToShow, this, [this] {
         const bool packet = IsPacketMode(station_.commMode);
         for (QAction* a : interfaceMenu_->actions()) {
-            if (a->text() != QLatin1String("Initialise") && a->text() != QLatin1String("Set Date"))
+            if (a != initialise_ && a != setDate_)
                 a->setVisible(packet);
         }
         connectMailbox_->setVisible(packet && station_.tncModel == TncModel::MFJ1278);
+        // The TNC is initialised through its configured port; its clock is set only while it is open.
+        const bool portConfigured = station_.settings.comPort != 0;
+        initialise_->setEnabled(portConfigured);
+        initialise_->setToolTip(
+            portConfigured ? QString() : QStringLiteral("Waits for a configured TNC port"));
+        setDate_->setEnabled(core_->portOpen());
+        setDate_->setToolTip(
+            core_->portOpen() ? QString() : QStringLiteral("Waits for the TNC port to open"));
     });
+    interfaceMenu_->setToolTipsVisible(true);
 
     QMenu* radio = menuBar()->addMenu(QStringLiteral("&Radio"));
     radio->addAction(QStringLiteral("Receive Now"), this, [this] { core_->keys().Receive(); });
@@ -665,6 +670,8 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     }
 
     core_->refreshStatusBar();
+    callToAlert_->setVisible(IsPacketMode(station_.commMode));
+    callToBuddy_->setVisible(IsPacketMode(station_.commMode));
     // The mode's macro file (and later its brag and CQ files).
     station_.settings.macroFile
         = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles, station_.stationDir);
@@ -716,6 +723,7 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
     if (offered.hidesAutoCq)
         toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(false);
     pages_->mconnected()->setVisible(offered.connectedControlVisible);
+    interfaceMenu_->menuAction()->setVisible(m != TncModel::Soundcard);
     if (offered.closesTncPort)
         core_->closeTncPort();
     pages_->modelChanged();
@@ -769,6 +777,7 @@ void TFormMain::applyWindowSettings()
         for (const QScreen* screen : QGuiApplication::screens())
             screens.append(screen->availableGeometry());
     }
+    refreshExternalsMenu();
     placeStoredGeometry(this, s.terminalGeometry, screens);
     placeStoredGeometry(log_, s.logGeometry, screens);
     placeStoredGeometry(macros_, s.macroGeometry, screens);
@@ -786,6 +795,18 @@ void TFormMain::applyIncomingHeight()
     const QList<int> sizes = splitter_->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), height + 1);
     splitter_->setSizes({ height, total - height });
+}
+
+void TFormMain::refreshExternalsMenu()
+{
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        const QString caption = station_.settings.externalMenu[i].trimmed();
+        externals_[i]->setText(caption);
+        externals_[i]->setVisible(!caption.isEmpty());
+        any = any || !caption.isEmpty();
+    }
+    externalsMenu_->menuAction()->setVisible(any);
 }
 
 void TFormMain::storeWindowSettings()

@@ -111,6 +111,8 @@ private:
     void applyWindowSettings();
     void storeWindowSettings();
     void applyIncomingHeight();
+    // The Externals menu shows only the entries that have a caption.
+    void refreshExternalsMenu();
     void saveWindowToFile(QWidget* which);
     void chooseFont(bool receive);
     void chooseBackground(bool receive);
@@ -160,6 +162,11 @@ private:
     QMap<QString, QAction*> toolActions_;
     QMenu* modesMenu_ = nullptr;
     QMenu* interfaceMenu_ = nullptr;
+    QMenu* externalsMenu_ = nullptr;
+    QAction* initialise_ = nullptr;
+    QAction* setDate_ = nullptr;
+    QAction* callToAlert_ = nullptr;
+    QAction* callToBuddy_ = nullptr;
     QAction* mailboxOn_ = nullptr;
     QAction* mailboxOff_ = nullptr;
     QAction* connectMailbox_ = nullptr;
