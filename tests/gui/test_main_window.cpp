@@ -541,3 +541,22 @@ TEST(MainWindow, MenusFollowTheInterfaceTheModeAndTheSettings)
     EXPECT_TRUE(visibleInPopup("Copy call to alert call"));
     EXPECT_TRUE(visibleInPopup("Copy call to buddy call"));
 }
+
+TEST(MainWindow, ARadioOnTheTncPortIsGivenNoPortWithANotice)
+{
+    struct Case {
+        int tncPort, radioPort, radioAfter;
+        bool notice;
+    };
+    for (const Case c : { Case { 2, 2, 0, true }, Case { 2, 3, 3, false }, Case { 0, 0, 0, false } }) {
+        Fixture f;
+        f.station.settings.comPort = c.tncPort;
+        f.station.settings.radioPort = c.radioPort;
+        f.form->lifecycle().tick();
+        EXPECT_EQ(f.station.settings.radioPort, c.radioAfter) << c.tncPort << "/" << c.radioPort;
+        EXPECT_EQ(
+            f.form->receiveWindow()->toPlainText().contains(QStringLiteral("is the TNC port")), c.notice)
+            << c.tncPort << "/" << c.radioPort;
+        EXPECT_TRUE(f.prompter.texts().filter(QStringLiteral("radio")).isEmpty()) << "no box";
+    }
+}

@@ -874,6 +874,7 @@ void TFormMain::startUp()
 
     // 4: preparation.
     core_->responseWatch().clear();
+    pages_->setCurrentIndex(ModePages::Startup);
     QDir::setCurrent(station_.stationDir);
     const WorkingDirectories dirs = createWorkingDirectories(station_.stationDir);
     if (!dirs.failed.isEmpty())
@@ -888,6 +889,12 @@ void TFormMain::startUp()
     sounds_->PlayEventSound(SoundStartUp);
     pages_->setValuesQuietly();
     core_->OpenTncPort();
+    // One serial port cannot serve the TNC and the radio.
+    if (station_.settings.radioPort != 0 && station_.settings.radioPort == station_.settings.comPort) {
+        core_->notice(QStringLiteral("The radio port %1 is the TNC port: the radio is set to no port")
+                          .arg(station_.settings.radioPort));
+        station_.settings.radioPort = 0;
+    }
 
     // 5 and 6.
     refreshCaption();
