@@ -560,3 +560,38 @@ TEST(MainWindow, ARadioOnTheTncPortIsGivenNoPortWithANotice)
         EXPECT_TRUE(f.prompter.texts().filter(QStringLiteral("radio")).isEmpty()) << "no box";
     }
 }
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+TEST(MainWindow, CwSpeedButtonsSendTheSpeedBeforeTheUnlockEvenWhenUnchanged)
+{
+    for (int speed : { 20, 25 }) {
+        Fixture f;
+        f.station.settings.comPort = 1;
+        f.station.settings.terminalCrLfDelay = 0;
+        f.form->SetTncModel(TncModel::PK232);
+        f.link.open_ = true;
+        f.form->modeAction("Morse (CW)")->trigger();
+        f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxLock"))->setChecked(true);
+        f.link.written.clear();
+        f.form->findChild<QPushButton*>(QStringLiteral("ButtonCW%1").arg(speed))->click();
+        const qsizetype speedAt = f.link.written.indexOf("MSP " + QByteArray::number(speed) + "\r");
+        const qsizetype unlockAt = f.link.written.lastIndexOf("R\r");
+        EXPECT_GE(speedAt, 0) << speed << " " << f.link.written.toStdString();
+        EXPECT_GT(unlockAt, speedAt) << speed << " " << f.link.written.toStdString();
+        EXPECT_FALSE(f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxLock"))->isChecked());
+        EXPECT_EQ(f.form->findChild<QSpinBox*>(QStringLiteral("SpinEditCWSpeed"))->value(), speed);
+    }
+}
+
+TEST(MainWindow, QuiescentQrvBoxSetsTheResponderFlag)
+{
+    Fixture f;
+    auto* box = f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxQuiescent"));
+    box->setChecked(true);
+    EXPECT_TRUE(f.station.quiescentQrv);
+    box->setChecked(false);
+    EXPECT_FALSE(f.station.quiescentQrv);
+}
