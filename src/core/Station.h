@@ -42,6 +42,7 @@ struct Station {
     char shift = 'N'; // N 170 Hz, W 850 Hz, C 425 Hz (KAM)
     char phase = 'N'; // N normal, R reverse
     bool pactorMonitor = false;
+    bool quiescentQrv = false; // keeps the AMTOR responder quiet
     int packetChannelMode = 0; // 0 All Traffic .. 4 Read the Mail
     // TX indicator: true while transmitting.
     bool transmitting = false;

@@ -29,10 +29,13 @@ struct Fixture : TemporaryStationDir, StationFixture {
     bool terminated = false;
     std::unique_ptr<TFormMain> form;
     Fixture()
+        : Fixture(TFormMain::Services {})
+    {
+    }
+    explicit Fixture(TFormMain::Services s)
     {
         station.stationDir = dir.path();
         clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
-        TFormMain::Services s;
         s.terminate = [this] { terminated = true; };
         form = std::make_unique<TFormMain>(station, link, s);
     }
@@ -451,4 +454,235 @@ TEST(MacroWindow, ButtonImagesShowWhatAButtonDoesAndStayOnTopIsOneSwitch)
     ASSERT_FALSE(f.station.settings.soundsActive);
     m->clickButton(2);
     EXPECT_EQ(f.prompter.texts(), QStringList { "Sounds are Inhibited" });
+}
+
+#include "auto/gui/TFormMacro.h"
+#include "log/gui/TFormLog.h"
+
+namespace {
+// A station whose configuration holds `stored`; `written` is what the
+// shut-down writes back.
+struct GeometryStation {
+    Settings stored;
+    std::optional<Settings> written;
+    Fixture* self = nullptr;
+    std::unique_ptr<Fixture> f;
+    explicit GeometryStation(const Settings& fromFile, QList<QRect> screens = { QRect(0, 0, 1920, 1080) })
+        : stored(fromFile)
+    {
+        TFormMain::Services s;
+        s.screens = [screens] { return screens; };
+        s.readConfiguration = [this] {
+            Settings& now = self->station.settings;
+            now.saveStatusOnQrt = true;
+            now.terminalGeometry = stored.terminalGeometry;
+            now.logGeometry = stored.logGeometry;
+            now.macroGeometry = stored.macroGeometry;
+            now.incomingHeight = stored.incomingHeight;
+        };
+        s.writeConfiguration = [this] { written = self->station.settings; };
+        f = std::make_unique<Fixture>(s);
+        self = f.get();
+    }
+    void startAndShow()
+    {
+        f->form->lifecycle().tick();
+        f->form->show();
+        QCoreApplication::processEvents();
+    }
+    void shutDown()
+    {
+        f->prompter.confirmAnswers = { true };
+        f->form->exitCommand();
+    }
+};
+
+QRect rectOf(const WindowGeometry& g)
+{
+    return QRect(g.left, g.top, g.width, g.height);
+}
+QRect rectOf(const QWidget* w)
+{
+    return QRect(w->x(), w->y(), w->width(), w->height());
+}
+} // namespace
+
+TEST(MainWindow, StoredWindowGeometryIsRestoredAndWrittenBackUnchanged)
+{
+    Settings file;
+    file.terminalGeometry = { 1200, 700, 30, 40 };
+    file.logGeometry = { 500, 300, 60, 20 };
+    file.macroGeometry = { 320, 200, 80, 90 };
+    file.incomingHeight = 180;
+    GeometryStation g(file);
+    g.startAndShow();
+    EXPECT_EQ(rectOf(g.f->form.get()), rectOf(file.terminalGeometry));
+    EXPECT_EQ(rectOf(g.f->form->logWindow()), rectOf(file.logGeometry));
+    EXPECT_EQ(rectOf(g.f->form->macroWindow()), rectOf(file.macroGeometry));
+    EXPECT_EQ(g.f->form->receiveWindow()->height(), 180);
+    g.shutDown();
+    ASSERT_TRUE(g.written);
+    EXPECT_EQ(rectOf(g.written->terminalGeometry), rectOf(file.terminalGeometry));
+    EXPECT_EQ(rectOf(g.written->logGeometry), rectOf(file.logGeometry));
+    EXPECT_EQ(rectOf(g.written->macroGeometry), rectOf(file.macroGeometry));
+    EXPECT_EQ(g.written->incomingHeight, 180);
+}
+
+TEST(MainWindow, AWindowMovedOrNeverStoredIsWrittenAsItIsNotAsZero)
+{
+    GeometryStation g { Settings {} };
+    g.startAndShow();
+    g.f->form->move(25, 35);
+    g.f->form->logWindow()->show();
+    g.shutDown();
+    ASSERT_TRUE(g.written);
+    EXPECT_EQ(rectOf(g.written->terminalGeometry), rectOf(g.f->form.get()));
+    EXPECT_EQ(g.written->terminalGeometry.left, 25);
+    EXPECT_GT(g.written->terminalGeometry.width, 0);
+    EXPECT_GT(g.written->incomingHeight, 0);
+    EXPECT_EQ(rectOf(g.written->logGeometry), rectOf(g.f->form->logWindow()));
+    EXPECT_GT(g.written->logGeometry.height, 0);
+    EXPECT_FALSE(g.written->macroGeometry.isSet()) << "a window never shown keeps its stored 0";
+}
+
+TEST(MainWindow, AWindowStoredOffTheScreenOpensOnIt)
+{
+    Settings file;
+    file.terminalGeometry = { 1200, 700, -2000, 9000 };
+    file.logGeometry = { 400, 300, 5000, -700 };
+    const QRect screen(0, 0, 1280, 1024);
+    GeometryStation g(file, { screen });
+    g.startAndShow();
+    for (const QWidget* w : { static_cast<const QWidget*>(g.f->form.get()),
+             static_cast<const QWidget*>(g.f->form->logWindow()) }) {
+        EXPECT_TRUE(screen.contains(rectOf(w))) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(g.f->form->logWindow()->size(), QSize(400, 300));
+}
+
+#include <QMenuBar>
+
+namespace {
+QAction* menuNamed(TFormMain& form, const char* title)
+{
+    for (QAction* a : form.menuBar()->actions()) {
+        if (a->text() == QLatin1String(title))
+            return a;
+    }
+    return nullptr;
+}
+QAction* itemNamed(QMenu* menu, const char* caption)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String(caption))
+            return a;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(MainWindow, MenusFollowTheInterfaceTheModeAndTheSettings)
+{
+    Fixture f;
+    f.station.settings.externalMenu[1] = QStringLiteral("Logger");
+    f.form->lifecycle().tick();
+    QAction* interface = menuNamed(*f.form, "&Interface");
+    ASSERT_NE(interface, nullptr);
+    f.form->SetTncModel(TncModel::Soundcard);
+    EXPECT_FALSE(interface->isVisible()) << "no TNC behind the sound card";
+    f.form->SetTncModel(TncModel::PK232);
+    EXPECT_TRUE(interface->isVisible());
+
+    Q_EMIT interface->menu()->aboutToShow();
+    QAction* initialise = itemNamed(interface->menu(), "Initialise");
+    QAction* setDate = itemNamed(interface->menu(), "Set Date");
+    EXPECT_FALSE(initialise->isEnabled()) << "no TNC port configured";
+    EXPECT_EQ(initialise->toolTip(), "Waits for a configured TNC port");
+    EXPECT_FALSE(setDate->isEnabled());
+    EXPECT_EQ(setDate->toolTip(), "Waits for the TNC port to open");
+    f.station.settings.comPort = 1;
+    Q_EMIT interface->menu()->aboutToShow();
+    EXPECT_TRUE(initialise->isEnabled());
+
+    QAction* externals = menuNamed(*f.form, "E&xternals");
+    ASSERT_NE(externals, nullptr);
+    EXPECT_TRUE(externals->isVisible());
+    QList<QString> shown;
+    for (QAction* a : externals->menu()->actions()) {
+        if (a->isVisible())
+            shown.append(a->text());
+    }
+    EXPECT_EQ(shown, QList<QString> { "Logger" });
+    f.station.settings.externalMenu[1].clear();
+    Q_EMIT externals->menu()->aboutToShow();
+    EXPECT_FALSE(externals->isVisible()) << "no external program has a caption";
+
+    const QList<QAction*> popup = f.form->callBox()->actions();
+    auto visibleInPopup = [&popup](const char* caption) {
+        for (QAction* a : popup) {
+            if (a->text() == QLatin1String(caption))
+                return a->isVisible();
+        }
+        return false;
+    };
+    f.form->modeAction("Baudot")->trigger();
+    EXPECT_FALSE(visibleInPopup("Copy call to alert call"));
+    EXPECT_FALSE(visibleInPopup("Copy call to buddy call"));
+    f.form->modeAction("Packet HF")->trigger();
+    EXPECT_TRUE(visibleInPopup("Copy call to alert call"));
+    EXPECT_TRUE(visibleInPopup("Copy call to buddy call"));
+}
+
+TEST(MainWindow, ARadioOnTheTncPortIsGivenNoPortWithANotice)
+{
+    struct Case {
+        int tncPort, radioPort, radioAfter;
+        bool notice;
+    };
+    for (const Case c : { Case { 2, 2, 0, true }, Case { 2, 3, 3, false }, Case { 0, 0, 0, false } }) {
+        Fixture f;
+        f.station.settings.comPort = c.tncPort;
+        f.station.settings.radioPort = c.radioPort;
+        f.form->lifecycle().tick();
+        EXPECT_EQ(f.station.settings.radioPort, c.radioAfter) << c.tncPort << "/" << c.radioPort;
+        EXPECT_EQ(
+            f.form->receiveWindow()->toPlainText().contains(QStringLiteral("is the TNC port")), c.notice)
+            << c.tncPort << "/" << c.radioPort;
+        EXPECT_TRUE(f.prompter.texts().filter(QStringLiteral("radio")).isEmpty()) << "no box";
+    }
+}
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+TEST(MainWindow, CwSpeedButtonsSendTheSpeedBeforeTheUnlockEvenWhenUnchanged)
+{
+    for (int speed : { 20, 25 }) {
+        Fixture f;
+        f.station.settings.comPort = 1;
+        f.station.settings.terminalCrLfDelay = 0;
+        f.form->SetTncModel(TncModel::PK232);
+        f.link.open_ = true;
+        f.form->modeAction("Morse (CW)")->trigger();
+        f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxLock"))->setChecked(true);
+        f.link.written.clear();
+        f.form->findChild<QPushButton*>(QStringLiteral("ButtonCW%1").arg(speed))->click();
+        const qsizetype speedAt = f.link.written.indexOf("MSP " + QByteArray::number(speed) + "\r");
+        const qsizetype unlockAt = f.link.written.lastIndexOf("R\r");
+        EXPECT_GE(speedAt, 0) << speed << " " << f.link.written.toStdString();
+        EXPECT_GT(unlockAt, speedAt) << speed << " " << f.link.written.toStdString();
+        EXPECT_FALSE(f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxLock"))->isChecked());
+        EXPECT_EQ(f.form->findChild<QSpinBox*>(QStringLiteral("SpinEditCWSpeed"))->value(), speed);
+    }
+}
+
+TEST(MainWindow, QuiescentQrvBoxSetsTheResponderFlag)
+{
+    Fixture f;
+    auto* box = f.form->findChild<QCheckBox*>(QStringLiteral("CheckBoxQuiescent"));
+    box->setChecked(true);
+    EXPECT_TRUE(f.station.quiescentQrv);
+    box->setChecked(false);
+    EXPECT_FALSE(f.station.quiescentQrv);
 }

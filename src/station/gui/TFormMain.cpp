@@ -8,6 +8,7 @@
 #include "core/GridLocator.h"
 #include "core/LinkState.h"
 #include "core/Station.h"
+#include "core/WindowPlacement.h"
 #include "core/WorkingDirectories.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/HelpWindow.h"
@@ -47,6 +48,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -91,6 +93,28 @@ const ModelItem kModelItems[] = {
     { "TNC2", TncModel::TNC2, false },
     { "SoundCard", TncModel::Soundcard, false },
 };
+
+// A stored window opens where it was left, moved onto a screen that is there
+// now; a stored 0 size keeps the window's own geometry.
+void placeStoredGeometry(QWidget* w, const WindowGeometry& g, const QList<QRect>& screens)
+{
+    if (!g.isSet())
+        return;
+    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
+    w->resize(placed.size());
+    w->move(placed.topLeft());
+}
+
+void keepGeometry(const QWidget* w, WindowGeometry& g)
+{
+    // A window never shown nor placed has no geometry of its own yet.
+    if (!w->testAttribute(Qt::WA_WState_Created) && !w->testAttribute(Qt::WA_Moved))
+        return;
+    g.left = w->x();
+    g.top = w->y();
+    g.width = w->width();
+    g.height = w->height();
+}
 } // namespace
 
 TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget* parent)
@@ -154,6 +178,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
         if (services_.readConfiguration)
             services_.readConfiguration();
         core_->settingsChanged();
+        applyWindowSettings();
     };
     hooks.startUp = [this] { startUp(); };
     hooks.perSecond = [this] {
@@ -167,6 +192,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     hooks.detachReceive = [this] { core_->detachReceive(); };
     hooks.prepareTncForExit = [this] { core_->preparation().prepareAtExit(); };
     hooks.writeConfiguration = [this] {
+        storeWindowSettings();
         if (services_.writeConfiguration)
             services_.writeConfiguration();
     };
@@ -248,6 +274,8 @@ void TFormMain::buildWindow()
     // configuration): the operator reads it here without a box to answer.
     stationNotice_ = new QLabel(bar);
     stationNotice_->setObjectName(QStringLiteral("StationNotice"));
+    // A long notice must not widen the window; its tooltip holds all of it.
+    stationNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(stationNotice_, 1);
     setStatusBar(bar);
 
@@ -275,10 +303,10 @@ void TFormMain::buildParameterGroup()
     connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::takeCallBoxText);
     connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
     callBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* toAlert = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
+    auto* toAlert = callToAlert_ = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
     connect(toAlert, &QAction::triggered, this,
         [this] { watched_->applyAlertCall(callBox_->currentText().toUpper()); });
-    auto* toBuddy = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
+    auto* toBuddy = callToBuddy_ = new QAction(QStringLiteral("Copy call to buddy call"), callBox_);
     connect(toBuddy, &QAction::triggered, this,
         [this] { watched_->applyBuddyCall(callBox_->currentText().toUpper()); });
     auto* clearList = new QAction(QStringLiteral("Clear list"), callBox_);
@@ -400,6 +428,7 @@ void TFormMain::buildMenus()
                 return;
             services_.loadConfiguration(name);
             core_->settingsChanged();
+            applyWindowSettings();
             refreshCaption();
         });
     }
@@ -411,13 +440,9 @@ void TFormMain::buildMenus()
         externals_[i] = externals->addAction(QString(), this, [this, i] { runExternal(i); });
         externals_[i]->setObjectName(QStringLiteral("External%1").arg(i + 1));
     }
-    connect(externals, &QMenu::aboutToShow, this, [this] {
-        for (int i = 0; i < 3; ++i) {
-            const QString caption = station_.settings.externalMenu[i].trimmed();
-            externals_[i]->setText(caption.isEmpty() ? QStringLiteral("External %1").arg(i + 1) : caption);
-            externals_[i]->setVisible(!caption.isEmpty() || !station_.settings.externalMenuPath[i].isEmpty());
-        }
-    });
+    externalsMenu_ = externals;
+    connect(externals, &QMenu::aboutToShow, this, &TFormMain::refreshExternalsMenu);
+    refreshExternalsMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(
@@ -535,9 +560,9 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     });
     mailboxOn_->setCheckable(true);
     mailboxOff_->setCheckable(true);
-    interfaceMenu_->addAction(
+    initialise_ = interfaceMenu_->addAction(
         QStringLiteral("Initialise"), this, [this] { core_->preparation().InitialiseTnc(); });
-    interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
+    setDate_ = interfaceMenu_->addAction(QStringLiteral("Set Date"), this, [this] {
         if (core_->portOpen())
             core_->tnc().run(
                 core_->tnc().commands().setDate(core_->tnc().context(), station_.clock.utcNow()));
@@ -545,11 +570,20 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     connect(interfaceMenu_, &QMenu::aboutToShow, this, [this] {
         const bool packet = IsPacketMode(station_.commMode);
         for (QAction* a : interfaceMenu_->actions()) {
-            if (a->text() != QLatin1String("Initialise") && a->text() != QLatin1String("Set Date"))
+            if (a != initialise_ && a != setDate_)
                 a->setVisible(packet);
         }
         connectMailbox_->setVisible(packet && station_.tncModel == TncModel::MFJ1278);
+        // The TNC is initialised through its configured port; its clock is set only while it is open.
+        const bool portConfigured = station_.settings.comPort != 0;
+        initialise_->setEnabled(portConfigured);
+        initialise_->setToolTip(
+            portConfigured ? QString() : QStringLiteral("Waits for a configured TNC port"));
+        setDate_->setEnabled(core_->portOpen());
+        setDate_->setToolTip(
+            core_->portOpen() ? QString() : QStringLiteral("Waits for the TNC port to open"));
     });
+    interfaceMenu_->setToolTipsVisible(true);
 
     QMenu* radio = menuBar()->addMenu(QStringLiteral("&Radio"));
     radio->addAction(QStringLiteral("Receive Now"), this, [this] { core_->keys().Receive(); });
@@ -653,6 +687,8 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     }
 
     core_->refreshStatusBar();
+    callToAlert_->setVisible(IsPacketMode(station_.commMode));
+    callToBuddy_->setVisible(IsPacketMode(station_.commMode));
     // The mode's macro file (and later its brag and CQ files).
     station_.settings.macroFile
         = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles, station_.stationDir);
@@ -703,6 +739,7 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
     toolActions_.value(QStringLiteral("Disc"))->setVisible(offered.discVisible);
     toolActions_.value(QStringLiteral("Auto CQ"))->setVisible(offered.autoCqVisible);
     pages_->mconnected()->setVisible(offered.connectedControlVisible);
+    interfaceMenu_->menuAction()->setVisible(m != TncModel::Soundcard);
     if (offered.closesTncPort)
         core_->closeTncPort();
     pages_->modelChanged();
@@ -745,6 +782,60 @@ void TFormMain::applyWindowLooks()
         wordWrap_->setChecked(s.incomingWordwrap);
 }
 
+void TFormMain::applyWindowSettings()
+{
+    applyWindowLooks();
+    const Settings& s = station_.settings;
+    QList<QRect> screens;
+    if (services_.screens) {
+        screens = services_.screens();
+    } else {
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+    }
+    refreshExternalsMenu();
+    placeStoredGeometry(this, s.terminalGeometry, screens);
+    placeStoredGeometry(log_, s.logGeometry, screens);
+    placeStoredGeometry(macros_, s.macroGeometry, screens);
+    // The panes get their heights when the window is laid out on showing.
+    pendingIncomingHeight_ = s.incomingHeight;
+    if (isVisible())
+        applyIncomingHeight();
+}
+
+void TFormMain::applyIncomingHeight()
+{
+    const int height = std::exchange(pendingIncomingHeight_, 0);
+    if (height <= 0)
+        return;
+    const QList<int> sizes = splitter_->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), height + 1);
+    splitter_->setSizes({ height, total - height });
+}
+
+void TFormMain::refreshExternalsMenu()
+{
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        const QString caption = station_.settings.externalMenu[i].trimmed();
+        externals_[i]->setText(caption);
+        externals_[i]->setVisible(!caption.isEmpty());
+        any = any || !caption.isEmpty();
+    }
+    externalsMenu_->menuAction()->setVisible(any);
+}
+
+void TFormMain::storeWindowSettings()
+{
+    Settings& s = station_.settings;
+    keepGeometry(this, s.terminalGeometry);
+    keepGeometry(log_, s.logGeometry);
+    keepGeometry(macros_, s.macroGeometry);
+    if (const int incoming = splitter_->sizes().value(0);
+        incoming > 0 && testAttribute(Qt::WA_WState_Created))
+        s.incomingHeight = incoming;
+}
+
 void TFormMain::refreshCaption()
 {
     setWindowTitle(
@@ -754,6 +845,7 @@ void TFormMain::refreshCaption()
 void TFormMain::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    applyIncomingHeight();
     if (firstShow_) {
         firstShow_ = false;
         timer1_.start();
@@ -798,6 +890,7 @@ void TFormMain::startUp()
 
     // 4: preparation.
     core_->responseWatch().clear();
+    pages_->setCurrentIndex(ModePages::Startup);
     QDir::setCurrent(station_.stationDir);
     const WorkingDirectories dirs = createWorkingDirectories(station_.stationDir);
     if (!dirs.failed.isEmpty())
@@ -812,6 +905,12 @@ void TFormMain::startUp()
     sounds_->PlayEventSound(SoundStartUp);
     pages_->setValuesQuietly();
     core_->OpenTncPort();
+    // One serial port cannot serve the TNC and the radio.
+    if (station_.settings.radioPort != 0 && station_.settings.radioPort == station_.settings.comPort) {
+        core_->notice(QStringLiteral("The radio port %1 is the TNC port: the radio is set to no port")
+                          .arg(station_.settings.radioPort));
+        station_.settings.radioPort = 0;
+    }
 
     // 5 and 6.
     refreshCaption();

@@ -4,8 +4,10 @@
 #include "station/Lifecycle.h"
 #include "tnc/ModeSwitch.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QRect>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -42,6 +44,8 @@ public:
         std::function<void()> terminate; // ends the program
         // Tools > Configure for another callsign: re-reads from that file.
         std::function<void(const QString& path)> loadConfiguration;
+        // The screens' available rectangles; empty: the desktop's.
+        std::function<QList<QRect>()> screens;
     };
 
     TFormMain(Station& station, TncLink& link, Services services, QWidget* parent = nullptr);
@@ -103,6 +107,12 @@ private:
     // TX from clipboard: the clipboard text to the TNC without a line end.
     void transmitClipboard();
     void applyWindowLooks();
+    // Looks, geometry and the receive pane's height from the settings, and back.
+    void applyWindowSettings();
+    void storeWindowSettings();
+    void applyIncomingHeight();
+    // The Externals menu shows only the entries that have a caption.
+    void refreshExternalsMenu();
     void saveWindowToFile(QWidget* which);
     void chooseFont(bool receive);
     void chooseBackground(bool receive);
@@ -152,6 +162,11 @@ private:
     QMap<QString, QAction*> toolActions_;
     QMenu* modesMenu_ = nullptr;
     QMenu* interfaceMenu_ = nullptr;
+    QMenu* externalsMenu_ = nullptr;
+    QAction* initialise_ = nullptr;
+    QAction* setDate_ = nullptr;
+    QAction* callToAlert_ = nullptr;
+    QAction* callToBuddy_ = nullptr;
     QAction* mailboxOn_ = nullptr;
     QAction* mailboxOff_ = nullptr;
     QAction* connectMailbox_ = nullptr;
@@ -161,4 +176,5 @@ private:
     FindInText find_;
     QString helpFile_;
     bool firstShow_ = true;
+    int pendingIncomingHeight_ = 0;
 };

@@ -203,9 +203,15 @@ QWidget* ModePages::buildMorse()
     for (int speed : { 5, 12, 20, 25, 30 }) {
         auto* b = new QPushButton(QString::number(speed), page);
         b->setMaximumWidth(32);
+        b->setObjectName(QStringLiteral("ButtonCW%1").arg(speed));
         connect(b, &QPushButton::clicked, this, [this, speed] {
+            // The TNC gets the speed before the unlock, and gets it even
+            // when the box already shows it.
+            if (cwSpeed_->value() == speed)
+                sendCwSpeed();
+            else
+                cwSpeed_->setValue(speed);
             cwLock_->setChecked(false);
-            cwSpeed_->setValue(speed);
         });
         layout->addWidget(b);
     }
@@ -238,6 +244,7 @@ QWidget* ModePages::buildAmtor()
         [this](bool on) { station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring; });
     quiescent_ = new QCheckBox(QStringLiteral("Quiescent QRV"), page);
     quiescent_->setObjectName(QStringLiteral("CheckBoxQuiescent"));
+    connect(quiescent_, &QCheckBox::toggled, this, [this](bool on) { station_.quiescentQrv = on; });
     auto* breakIn = new QPushButton(QStringLiteral("Break In"), page);
     connect(
         breakIn, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().breakIn(tnc_.context())); });
