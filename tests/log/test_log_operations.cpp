@@ -362,8 +362,9 @@ TEST_F(LogOperationsTest, AContactLoggedAgainWithinAMinuteIsAskedAbout)
             EXPECT_EQ(written, !c.asked || yes);
             EXPECT_EQ(book.rowCount(), rows + (written ? 1 : 0));
             // Take the row just written away again, so each case starts from the one contact.
-            if (written && book.setOrder(LogBook::Order::Date) && book.table().last())
+            if (written && book.setOrder(LogBook::Order::Date) && book.table().last()) {
                 ASSERT_TRUE(book.deleteCurrentRow());
+            }
         }
     }
     clock.setUtc(first);

@@ -66,10 +66,11 @@ TEST(SoundCard, ADeviceTakenWhileRunningIsReportedAndARestartWorks)
     stopped.start();
     EXPECT_TRUE(waitUntil(
         [&] {
-            if (engine.isRunning())
+            if (engine.isRunning()) {
                 stopped.restart();
-            else if (stopped.elapsed() > 1000)
+            } else if (stopped.elapsed() > 1000) {
                 EXPECT_EQ(engine.fnStartSoundCard(nullptr, -1, 1), 0);
+            }
             return frames > before + 5;
         },
         30000));
