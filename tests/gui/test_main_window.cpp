@@ -1,5 +1,6 @@
 #include "core/Station.h"
 #include "core/gui/ColourConvert.h"
+#include "core/gui/FindDialog.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TransmitWindow.h"
 #include "station/TerminalCore.h"
@@ -7,13 +8,16 @@
 #include "support/FakeTncLink.h"
 #include "support/StationFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -131,12 +135,76 @@ TEST(MainWindow, FindSelectsHitsAndSaysWhenThereIsNoneLeft)
 {
     Fixture f;
     f.form->core().bytesReceived("cq de w1aw\rW1AW again\r");
-    f.form->findInReceive(QStringLiteral("w1aw"), false);
+    f.form->findChild<QAction*>(QStringLiteral("Find1"))->trigger();
+    auto* dialog = f.form->findChild<FindDialog*>(QStringLiteral("FindDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Find");
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    auto* matchCase = dialog->findChild<QCheckBox*>(QStringLiteral("MatchCase"));
+    auto* findNext = dialog->findChild<QPushButton*>(QStringLiteral("FindNext"));
+    ASSERT_TRUE(text && matchCase && findNext);
+
+    constexpr int kNotFound = -1;
+    struct Step {
+        const char* text;
+        bool matchCase;
+        int selectionStart;
+    };
+    const Step steps[] = {
+        { "w1aw", false, 6 },
+        { "w1aw", false, 11 },
+        { "w1aw", false, kNotFound },
+        { "w1aw", false, 6 }, // a miss starts again from the top
+        { "again", false, 16 },
+        { "W1AW", true, 11 },
+        { "W1AW", true, kNotFound },
+    };
+    for (const Step& step : steps) {
+        text->setText(QString::fromLatin1(step.text));
+        matchCase->setChecked(step.matchCase);
+        const size_t shown = f.prompter.shown.size();
+        findNext->click();
+        if (step.selectionStart == kNotFound) {
+            EXPECT_EQ(f.prompter.shown.size(), shown + 1) << step.text;
+        } else {
+            EXPECT_EQ(f.prompter.shown.size(), shown) << step.text;
+            EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), step.selectionStart)
+                << step.text;
+        }
+    }
+    EXPECT_EQ(f.prompter.texts(), QStringList({ "\"w1aw\" not found", "\"W1AW\" not found" }));
+
+    // Changing the text or the case option, even back again, restarts from the top.
+    matchCase->setChecked(false);
+    text->setText(QStringLiteral("w1aw"));
+    findNext->click();
+    text->setText(QStringLiteral("w1a"));
+    text->setText(QStringLiteral("w1aw"));
+    findNext->click();
     EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 6);
-    f.form->findInReceive(QStringLiteral("w1aw"), false);
-    EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 11);
-    f.form->findInReceive(QStringLiteral("w1aw"), false);
-    EXPECT_EQ(f.prompter.texts(), QStringList { "\"w1aw\" not found" });
+    matchCase->setChecked(true);
+    matchCase->setChecked(false);
+    findNext->click();
+    EXPECT_EQ(f.form->receiveWindow()->textCursor().selectionStart(), 6);
+}
+
+TEST(MainWindow, ToolsOfferPrinterSetupAndTheMixerSaysWhenItIsMissing)
+{
+    Fixture f;
+    auto* printerSetup = f.form->findChild<QAction*>(QStringLiteral("PrinterSetup1"));
+    ASSERT_NE(printerSetup, nullptr);
+    EXPECT_EQ(printerSetup->text(), "Printer Setup");
+
+    QTemporaryDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
+    for (const char* name : { "AdjustReceiveLevel1", "AdjustTransmitLevel1" })
+        f.form->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    qputenv("PATH", oldPath);
+    const QString missing
+        = QStringLiteral("The volume control pavucontrol is not installed (Debian package pavucontrol).");
+    EXPECT_EQ(f.prompter.texts(), QStringList({ missing, missing }));
 }
 
 #include "tnc/gui/ModePages.h"

@@ -11,6 +11,7 @@
 #include "core/WindowPlacement.h"
 #include "core/WorkingDirectories.h"
 #include "core/gui/ColourConvert.h"
+#include "core/gui/FindDialog.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
@@ -40,16 +41,18 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QToolBar>
@@ -405,8 +408,9 @@ void TFormMain::buildMenus()
     save->addAction(QStringLiteral("&RX Window"), this, [this] { saveWindowToFile(receive_); });
     save->addAction(QStringLiteral("&TX Window"), this, [this] { saveWindowToFile(transmit_); });
     terminal->addSeparator();
-    terminal->addAction(QStringLiteral("&Find (in RX)"), QKeySequence(Qt::CTRL | Qt::Key_F), this,
-        &TFormMain::showFindDialog);
+    QAction* find = terminal->addAction(QStringLiteral("&Find (in RX)"), QKeySequence(Qt::CTRL | Qt::Key_F),
+        this, &TFormMain::showFindDialog);
+    find->setObjectName(QStringLiteral("Find1"));
     QAction* copy
         = terminal->addAction(QStringLiteral("RX to &clipboard"), this, [this] { receive_->copy(); });
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -432,8 +436,21 @@ void TFormMain::buildMenus()
             refreshCaption();
         });
     }
+    QAction* printerSetup = tools->addAction(QStringLiteral("Printer Setup"), this, [this] {
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>();
+        QPageSetupDialog(printer_.get(), this).exec();
+    });
+    printerSetup->setObjectName(QStringLiteral("PrinterSetup1"));
     buildInterfaceAndRadioMenus(tools);
     soundMenu_ = tools->addAction(QStringLiteral("Sound ON"), this, [this] { sounds_->ToggleSounds(); });
+    QMenu* soundcard = tools->addMenu(QStringLiteral("Soundcard"));
+    QAction* receiveLevel
+        = soundcard->addAction(QStringLiteral("Adjust Receive Level"), this, [this] { startMixer(true); });
+    receiveLevel->setObjectName(QStringLiteral("AdjustReceiveLevel1"));
+    QAction* transmitLevel
+        = soundcard->addAction(QStringLiteral("Adjust Transmit Level"), this, [this] { startMixer(false); });
+    transmitLevel->setObjectName(QStringLiteral("AdjustTransmitLevel1"));
 
     QMenu* externals = menuBar()->addMenu(QStringLiteral("E&xternals"));
     for (int i = 0; i < 3; ++i) {
@@ -1093,6 +1110,15 @@ void TFormMain::chooseFont(bool receive)
     look.fontName = f.family();
     look.fontHeight = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 4 / 3);
     look.bold = f.bold();
+    // The font dialog has no colour choice of its own; a cancelled colour keeps the old one.
+    const QColor c = QColorDialog::getColor(toQColor(look.fontColour), this);
+    if (c.isValid()) {
+        look.fontColour = fromQColor(c);
+        // Received text is written in the receive window's font colour.
+        if (receive)
+            station_.settings.colours.incomingText = look.fontColour;
+    }
+    applyWindowLooks();
 }
 
 void TFormMain::chooseBackground(bool receive)
@@ -1109,11 +1135,19 @@ void TFormMain::chooseBackground(bool receive)
 
 void TFormMain::showFindDialog()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, QStringLiteral("Find"), QStringLiteral("Find ?"), QLineEdit::Normal, QString(), &ok);
-    if (ok && !text.isEmpty())
-        findInReceive(text, false);
+    if (!findDialog_) {
+        findDialog_ = new FindDialog(this);
+        connect(findDialog_, &FindDialog::findNext, this, &TFormMain::findInReceive);
+        connect(findDialog_, &FindDialog::searchChanged, this, [this] { find_.restart(); });
+    }
+    // Each time the box is opened the search starts from the top again.
+    find_.restart();
+    findDialog_->adjustSize();
+    const QPoint centre = receive_->mapToGlobal(receive_->rect().center());
+    findDialog_->move(centre - findDialog_->rect().center());
+    findDialog_->show();
+    findDialog_->raise();
+    findDialog_->activateWindow();
 }
 
 void TFormMain::findInReceive(const QString& text, bool matchCase)
@@ -1138,6 +1172,21 @@ void TFormMain::setHelpType(const QString& type)
     helpFile_ = exe.path() + QLatin1Char('/') + exe.completeBaseName() + QLatin1Char('.') + type;
     if (!QFileInfo::exists(helpFile_))
         station_.prompter.warning(QStringLiteral("Warning ") + helpFile_ + QStringLiteral(" does not exist"));
+}
+
+void TFormMain::startMixer(bool receive)
+{
+    const QString mixer = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
+    if (mixer.isEmpty()) {
+        station_.prompter.warning(
+            QStringLiteral("The volume control pavucontrol is not installed (Debian package pavucontrol)."));
+        return;
+    }
+    // The mixer's tabs: 4 lists the input devices, 3 the output devices.
+    const QString message
+        = startExternalProgram(mixer, { receive ? QStringLiteral("--tab=4") : QStringLiteral("--tab=3") });
+    if (!message.isEmpty())
+        station_.prompter.warning(message);
 }
 
 void TFormMain::runExternalMode(int index)

@@ -32,6 +32,8 @@ class QComboBox;
 class QAction;
 class QMenu;
 class QVBoxLayout;
+class QPrinter;
+class FindDialog;
 
 // The station's main window: receive and transmit windows, call group,
 // mode pages, toolbars and status bar. It owns the life cycle of the program.
@@ -117,6 +119,8 @@ private:
     void chooseFont(bool receive);
     void chooseBackground(bool receive);
     void showFindDialog();
+    // Tools > Soundcard: the desktop's mixer at its input or output devices.
+    void startMixer(bool receive);
     void setHelpType(const QString& type);
     void runExternal(int index);
     void runExternalMode(int index);
@@ -174,6 +178,8 @@ private:
     QAction* helpChm_ = nullptr;
     QAction* wordWrap_ = nullptr;
     FindInText find_;
+    FindDialog* findDialog_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
     QString helpFile_;
     bool firstShow_ = true;
     int pendingIncomingHeight_ = 0;
