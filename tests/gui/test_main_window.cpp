@@ -754,3 +754,68 @@ TEST(MainWindow, QuiescentQrvBoxSetsTheResponderFlag)
     box->setChecked(false);
     EXPECT_FALSE(f.station.quiescentQrv);
 }
+
+#include <QRadioButton>
+#include <QStyle>
+
+TEST(MainWindow, EveryToolbarButtonAndStatusPanelSaysWhatItIs)
+{
+    Fixture f;
+    for (const char* bar : { "ToolBar1", "ToolBar2" }) {
+        for (QAction* a : f.form->findChild<QToolBar*>(QString::fromLatin1(bar))->actions()) {
+            if (!a->isSeparator())
+                EXPECT_FALSE(a->toolTip().trimmed().isEmpty()) << bar << " " << a->text().toStdString();
+        }
+    }
+    for (QLabel* label :
+        f.form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>())
+        EXPECT_FALSE(label->toolTip().trimmed().isEmpty()) << label->objectName().toStdString();
+    // A tooltip that is only the caption again says nothing; a disabled
+    // button says what it waits for.
+    EXPECT_NE(f.form->toolButton("Brag")->toolTip(), QStringLiteral("Brag"));
+    EXPECT_TRUE(f.form->toolButton("Brag")->toolTip().contains(QStringLiteral("comes with")));
+    EXPECT_FALSE(f.form->toolButton("Log")->toolTip().contains(QStringLiteral("comes with")));
+}
+
+TEST(MainWindow, FitsA1024By768ScreenInEveryModeWithoutClippingALabel)
+{
+    struct Case {
+        const char* mode;
+        TncModel model;
+    };
+    // The KAM shows the widest RTTY shift panel (425 Hz).
+    const Case cases[] = { { "Packet VHF", TncModel::KAM }, { "Baudot", TncModel::KAM },
+        { "Morse (CW)", TncModel::KAM }, { "AMTOR-Monitor", TncModel::KAM },
+        { "Pactor Standby", TncModel::KAM }, { "ASCII", TncModel::KAM }, { "USB", TncModel::KAM },
+        { "Navtex", TncModel::KAM }, { "PSK", TncModel::Soundcard } };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.form->SetTncModel(c.model);
+        f.form->modeAction(c.mode)->trigger();
+        f.form->show();
+        f.form->resize(1024, 768);
+        QApplication::processEvents();
+        const QSize min = f.form->minimumSizeHint();
+        EXPECT_LE(min.width(), 1024) << c.mode;
+        EXPECT_LE(min.height(), 768) << c.mode;
+        for (const char* area : { "Notebook2", "GroupBox1" }) {
+            const QList<QWidget*> widgets
+                = f.form->findChild<QWidget*>(QString::fromLatin1(area))->findChildren<QWidget*>();
+            for (QWidget* w : widgets) {
+                if (!w->isVisible()
+                    || !(qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)
+                        || qobject_cast<QRadioButton*>(w) || qobject_cast<QPushButton*>(w)))
+                    continue;
+                // A button kept deliberately small (the call and CW speed buttons)
+                // needs only room for its text.
+                int needed = w->sizeHint().width();
+                if (auto* b = qobject_cast<QPushButton*>(w); b && b->maximumWidth() < needed)
+                    needed = b->fontMetrics().horizontalAdvance(b->text())
+                        + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin);
+                EXPECT_GE(w->width(), needed)
+                    << c.mode << ": " << w->metaObject()->className() << " " << w->objectName().toStdString()
+                    << " \"" << w->property("text").toString().toStdString() << "\"";
+            }
+        }
+    }
+}

@@ -39,6 +39,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,6 +60,57 @@
 #include <QVBoxLayout>
 
 namespace {
+// What each toolbar button does, and for a button whose feature is not
+// built yet, what it waits for.
+struct ToolTip {
+    const char* caption;
+    const char* does;
+    const char* waitsFor;
+};
+const ToolTip kToolTips[] = {
+    { "TX", "Transmit now", nullptr },
+    { "RX", "Receive now", nullptr },
+    { "Disc", "Disconnect from other station now", nullptr },
+    { "Brag", "Send the brag tape", "comes with file sending" },
+    { "File1", "Send the file File1.txt", "comes with file sending" },
+    { "File2", "Send the file File2.txt", "comes with file sending" },
+    { "File3", "Send the file File3.txt", "comes with file sending" },
+    { "Macros", "Show the macro buttons", nullptr },
+    { "CW ID", "Send the CW identification", nullptr },
+    { "Events", "Show the timed events", "comes with the events window" },
+    { "CTD", "Capture the received text to disk", "comes with the capture files" },
+    { "Lurk", "Lurk: follow the stations on the channel", "comes with the lurk monitor" },
+    { "Log", "Show the logbook", nullptr },
+    { "Notes", "Edit the notebook file", "comes with the text editor" },
+    { "CardFile", "Show the index card file", "comes with the second log" },
+    { "eQSLs", "Show the eQSL cards of the logged station", "comes with the eQSL card display" },
+    { "CQ", "Call CQ", "comes with the automatic CQ calls" },
+    { "Auto CQ", "Call CQ again and again until someone answers", "comes with the automatic CQ calls" },
+    { "Sound", "Switch the event sounds on or off", nullptr },
+};
+
+const ToolTip* toolTipFor(const QString& key)
+{
+    for (const ToolTip& t : kToolTips)
+        if (key == QLatin1String(t.caption))
+            return &t;
+    return nullptr;
+}
+
+// Status bar panels in their order, then the "Con" indicator and the notice.
+const char* const kPanelToolTips[] = {
+    "UTC time",
+    "ON LINE while the TNC port is open",
+    "The current communication mode",
+    "The state of the link to the other station",
+    "The DX cluster link, the PSK engine or the BBS and cluster zapp",
+    "R: messages stored, Elmer state, A: APRS, D: DX check, Q: QSY on DX alert, C: contest",
+    "SAREX: B beacon, C connect attempt",
+};
+const char* const kConToolTip = "Shows while connected to another station";
+const char* const kQuietNoticeToolTip
+    = "Says here what keeps the station from working, such as a failed port";
+
 QToolBar* makeToolBar(
     QWidget* parent, const char* name, const QStringList& captions, QMap<QString, QAction*>& actions)
 {
@@ -75,7 +127,14 @@ QToolBar* makeToolBar(
             + QString(caption).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
         // A button comes alive when its feature is built (wireToolbars).
         a->setEnabled(false);
-        actions.insert(QString(caption).remove(QLatin1Char('&')).trimmed(), a);
+        const QString key = QString(caption).remove(QLatin1Char('&')).trimmed();
+        if (const ToolTip* tip = toolTipFor(key)) {
+            QString text = QString::fromLatin1(tip->does);
+            if (tip->waitsFor)
+                text += QStringLiteral(" (%1)").arg(QString::fromLatin1(tip->waitsFor));
+            a->setToolTip(text);
+        }
+        actions.insert(key, a);
     }
     return bar;
 }
@@ -267,11 +326,13 @@ void TFormMain::buildWindow()
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFixedWidth(StatusBarTexts::kWidths[i]);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setToolTip(QString::fromLatin1(kPanelToolTips[i]));
         bar->addWidget(label);
         panels_[i] = label;
     }
     conIndicator_ = new QLabel(bar);
     conIndicator_->setObjectName(QStringLiteral("Con"));
+    conIndicator_->setToolTip(QString::fromLatin1(kConToolTip));
     bar->addWidget(conIndicator_);
     // What keeps the station from working (a port that failed, no
     // configuration): the operator reads it here without a box to answer.
@@ -279,6 +340,7 @@ void TFormMain::buildWindow()
     stationNotice_->setObjectName(QStringLiteral("StationNotice"));
     // A long notice must not widen the window; its tooltip holds all of it.
     stationNotice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stationNotice_->setToolTip(QString::fromLatin1(kQuietNoticeToolTip));
     bar->addWidget(stationNotice_, 1);
     setStatusBar(bar);
 
@@ -295,13 +357,16 @@ void TFormMain::buildParameterGroup()
 
     auto* callGroup = new QGroupBox(QStringLiteral("Callsign"), group);
     callGroup->setObjectName(QStringLiteral("GroupBoxCallsign"));
-    auto* callLayout = new QHBoxLayout(callGroup);
+    // The box above its buttons keeps the group narrow.
+    auto* callLayout = new QGridLayout(callGroup);
+    callLayout->setContentsMargins(4, 2, 4, 2);
+    callLayout->setSpacing(2);
     callBox_ = new QComboBox(callGroup);
     callBox_->setObjectName(QStringLiteral("ComboBoxcall"));
     callBox_->setEditable(true);
     callBox_->setMinimumWidth(120);
     callBox_->setInsertPolicy(QComboBox::NoInsert);
-    callLayout->addWidget(callBox_);
+    callLayout->addWidget(callBox_, 0, 0, 1, 4);
     connect(callBox_->lineEdit(), &QLineEdit::returnPressed, this, &TFormMain::takeCallBoxText);
     connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::takeCallBoxText);
     connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
@@ -331,19 +396,22 @@ void TFormMain::buildParameterGroup()
     auto* handOver = new QPushButton(QStringLiteral("RX"), callGroup);
     handOver->setObjectName(QStringLiteral("CallButtonRX"));
     connect(handOver, &QPushButton::clicked, this, [this] { core_->keys().HandOver(); });
+    int column = 0;
     for (QPushButton* b : { announce, handOver }) {
         b->setMaximumWidth(36);
-        callLayout->addWidget(b);
+        callLayout->addWidget(b, 1, column++);
     }
     for (const char* caption : { "DX", "?" }) {
         auto* b = new QPushButton(QString::fromLatin1(caption), callGroup);
         b->setObjectName(QStringLiteral("CallButton") + QString::fromLatin1(caption));
         b->setEnabled(false); // wired when the DX spots land
+        b->setToolTip(QStringLiteral("Send a DX spot for the call (comes with the DX spot window)"));
         b->setMaximumWidth(36);
-        callLayout->addWidget(b);
+        callLayout->addWidget(b, 1, column++);
     }
     auto* modeHelp = callGroup->findChild<QPushButton*>(QStringLiteral("CallButton?"));
     modeHelp->setEnabled(true);
+    modeHelp->setToolTip(QStringLiteral("Help on the current mode"));
     connect(modeHelp, &QPushButton::clicked, this, [this] {
         if (const QString page = modeHelpPage(station_.commMode); !page.isEmpty())
             showHelp(page, HelpWindow::Contents, this);
@@ -614,6 +682,7 @@ void TFormMain::wireToolbars()
     auto wire = [this](const char* caption, std::function<void()> f) {
         QAction* a = toolActions_.value(QString::fromLatin1(caption));
         a->setEnabled(true);
+        a->setToolTip(QString::fromLatin1(toolTipFor(QString::fromLatin1(caption))->does));
         connect(a, &QAction::triggered, this, std::move(f));
     };
     wire("TX", [this] { core_->keys().Transmit(); });
@@ -627,8 +696,6 @@ void TFormMain::wireToolbars()
     });
     wire("Log", [this] { showLogWindow(); });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
-    toolActions_.value(QStringLiteral("Disc"))
-        ->setToolTip(QStringLiteral("Disconnect from other station now"));
 }
 
 void TFormMain::showLogWindow()
@@ -1074,7 +1141,7 @@ void TFormMain::transmitClipboard()
 void TFormMain::showStationNotice(const QString& text)
 {
     stationNotice_->setText(text);
-    stationNotice_->setToolTip(text);
+    stationNotice_->setToolTip(text.isEmpty() ? QString::fromLatin1(kQuietNoticeToolTip) : text);
 }
 
 void TFormMain::saveWindowToFile(QWidget* which)

@@ -20,20 +20,24 @@
 #include <QVBoxLayout>
 
 namespace {
+// columns 0 puts all buttons in one row; more rows keep the page narrow.
 QGroupBox* radioGroup(QWidget* parent, const QString& title, const char* name, const QStringList& captions,
-    QButtonGroup*& group, bool horizontal = true)
+    QButtonGroup*& group, int columns = 0)
 {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
-    QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
-                                    : static_cast<QBoxLayout*>(new QVBoxLayout(box));
+    auto* layout = new QGridLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(0);
     group = new QButtonGroup(box);
+    const int perRow = columns > 0 ? columns : int(captions.size());
     int id = 0;
     for (const QString& c : captions) {
         auto* b = new QRadioButton(c, box);
-        group->addButton(b, id++);
-        layout->addWidget(b);
+        group->addButton(b, id);
+        layout->addWidget(b, id / perRow, id % perRow);
+        ++id;
     }
     return box;
 }
@@ -103,7 +107,7 @@ QWidget* ModePages::buildPacket()
     layout->addWidget(radioGroup(page, QStringLiteral("Channel Modes"), "RadioGroupChannel",
         { QStringLiteral("All &Traffic"), QStringLiteral("&CQ/Beacons"), QStringLiteral("&Data"),
             QStringLiteral("&Standby"), QStringLiteral("Read the &Mail") },
-        channel_));
+        channel_, 3));
     connect(channel_, &QButtonGroup::idClicked, this, [this](int id) {
         if (quiet_)
             return;
@@ -159,7 +163,7 @@ QWidget* ModePages::buildBaudot()
     layout->addWidget(radioGroup(page, QStringLiteral("Speed"), "RadioGroupRTTYSpeed",
         { QStringLiteral("45.5"), QStringLiteral("50"), QStringLiteral("57"), QStringLiteral("75"),
             QStringLiteral("100") },
-        rttySpeed_));
+        rttySpeed_, 3));
     connect(rttySpeed_, &QButtonGroup::idClicked, this, [this](int id) {
         static const int speeds[] = { 45, 50, 57, 75, 100 };
         station_.rttySpeed = speeds[id];
@@ -172,15 +176,18 @@ QWidget* ModePages::buildBaudot()
         if (!quiet_)
             tnc_.run(tnc_.commands().usos(tnc_.context(), on));
     });
-    layout->addWidget(usos_);
     auto* letters = new QPushButton(QStringLiteral("Letters"), page);
     auto* figures = new QPushButton(QStringLiteral("Figures"), page);
     connect(
         letters, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().letters(tnc_.context())); });
     connect(
         figures, &QPushButton::clicked, this, [this] { tnc_.run(tnc_.commands().figures(tnc_.context())); });
-    layout->addWidget(letters);
-    layout->addWidget(figures);
+    // Two rows keep the page narrow enough beside the RTTY panel.
+    auto* shifts = new QGridLayout;
+    shifts->addWidget(usos_, 0, 0, 1, 2);
+    shifts->addWidget(letters, 1, 0);
+    shifts->addWidget(figures, 1, 1);
+    layout->addLayout(shifts);
     layout->addStretch();
     return page;
 }
