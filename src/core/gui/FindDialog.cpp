@@ -43,6 +43,12 @@ FindDialog::FindDialog(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
-QString FindDialog::text() const { return text_->text(); }
+QString FindDialog::text() const
+{
+    return text_->text();
+}
 
-bool FindDialog::matchCase() const { return matchCase_->isChecked(); }
+bool FindDialog::matchCase() const
+{
+    return matchCase_->isChecked();
+}
