@@ -763,8 +763,9 @@ TEST(MainWindow, EveryToolbarButtonAndStatusPanelSaysWhatItIs)
     Fixture f;
     for (const char* bar : { "ToolBar1", "ToolBar2" }) {
         for (QAction* a : f.form->findChild<QToolBar*>(QString::fromLatin1(bar))->actions()) {
-            if (!a->isSeparator())
+            if (!a->isSeparator()) {
                 EXPECT_FALSE(a->toolTip().trimmed().isEmpty()) << bar << " " << a->text().toStdString();
+            }
         }
     }
     for (QLabel* label :
