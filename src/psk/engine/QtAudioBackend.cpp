@@ -132,6 +132,7 @@ int QtAudioBackend::open(int device)
         return rc;
     }
     inDeviceId_ = inDev.id();
+    inputSeen_ = false;
     sinceInput_.start();
     return 0;
 }
@@ -166,10 +167,13 @@ void QtAudioBackend::watch(bool gotInput)
     if (failed_)
         return;
     if (gotInput) {
+        inputSeen_ = true;
         sinceInput_.restart();
         return;
     }
-    if (sinceInput_.elapsed() < kStallMs)
+    // A server slow to start a stream is not a device taken away: only
+    // capture that ran and then stopped counts.
+    if (!inputSeen_ || sinceInput_.elapsed() < kStallMs)
         return;
     // Capture stopped without an error: the audio server suspends a device
     // that another program takes over, and drops one that is unplugged.

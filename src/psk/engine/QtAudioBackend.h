@@ -47,6 +47,7 @@ private:
     QByteArray inDeviceId_;
     QElapsedTimer sinceInput_;
     int failed_ = 0;
+    bool inputSeen_ = false; // capture has delivered since the device opened
 };
 
 } // namespace halvix::psk
