@@ -820,3 +820,20 @@ TEST(MainWindow, FitsA1024By768ScreenInEveryModeWithoutClippingALabel)
         }
     }
 }
+
+#include "core/gui/MessageBoxPrompter.h"
+
+#include <QColorDialog>
+#include <QTimer>
+
+TEST(MessageBoxPrompter, TheShutdownClosesEveryModalBoxTheOperatorLeftOpen)
+{
+    MessageBoxPrompter prompter;
+    // A box of the prompter's own, and a colour dialog from a menu.
+    QTimer::singleShot(200, [&] { prompter.closeOpenBoxes(); });
+    prompter.warning(QStringLiteral("Serial Port to PK232 was lost"));
+    QTimer::singleShot(200, [&] { prompter.closeOpenBoxes(); });
+    EXPECT_FALSE(QColorDialog::getColor(Qt::red).isValid());
+    prompter.setUnattended(true);
+    EXPECT_FALSE(prompter.confirm(QStringLiteral("Are you sure ?"))) << "no box once unattended";
+}

@@ -1,23 +1,19 @@
 #include "core/gui/MessageBoxPrompter.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 
-int MessageBoxPrompter::run(QDialog& box)
-{
-    open_.append(&box);
-    const int result = box.exec();
-    open_.removeAll(&box);
-    return result;
-}
-
 void MessageBoxPrompter::closeOpenBoxes()
 {
-    // Newest first: an inner box returns before the one it opened from.
-    const QList<QPointer<QDialog>> boxes = open_;
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-        if (*it)
-            (*it)->reject();
+    // Every modal dialog, not only this prompter's: a file, font, colour or
+    // page dialog the operator left open must not hold the shut-down either.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
 }
 
 void MessageBoxPrompter::show(Kind kind, const QString& text)
@@ -26,7 +22,7 @@ void MessageBoxPrompter::show(Kind kind, const QString& text)
         : kind == Kind::Warning                              ? QMessageBox::Warning
                                                              : QMessageBox::Critical;
     QMessageBox box(icon, QStringLiteral("Halvix"), text, QMessageBox::Ok, parent_);
-    run(box);
+    box.exec();
 }
 
 bool MessageBoxPrompter::ask(const QString& text)
@@ -34,7 +30,7 @@ bool MessageBoxPrompter::ask(const QString& text)
     QMessageBox box(
         QMessageBox::Question, QStringLiteral("Halvix"), text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::No);
-    run(box);
+    box.exec();
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
@@ -45,7 +41,7 @@ std::optional<QString> MessageBoxPrompter::askText(
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(initial);
-    if (run(box) != QDialog::Accepted)
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
 }

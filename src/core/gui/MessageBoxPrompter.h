@@ -1,10 +1,6 @@
 #pragma once
 #include "platform/Prompter.h"
 
-#include <QList>
-#include <QPointer>
-
-class QDialog;
 class QWidget;
 
 // Prompter shown as modal message and input boxes.
@@ -24,9 +20,5 @@ protected:
         const QString& title, const QString& prompt, const QString& initial) override;
 
 private:
-    // Runs a box modally; it can be closed from outside while it waits.
-    int run(QDialog& box);
-
     QWidget* parent_;
-    QList<QPointer<QDialog>> open_;
 };
