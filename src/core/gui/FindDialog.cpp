@@ -21,10 +21,12 @@ FindDialog::FindDialog(QWidget* parent)
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
     findNext_ = new QPushButton(QStringLiteral("&Find next"), this);
     findNext_->setObjectName(QStringLiteral("FindNext"));
+    findNext_->setToolTip(QStringLiteral("The next place in the receive window (needs a text)"));
     findNext_->setDefault(true);
     findNext_->setEnabled(false);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("FindClose"));
+    close->setToolTip(QStringLiteral("Close the Find box; the next Find starts from the top"));
     layout->addWidget(label, 0, 0);
     layout->addWidget(text_, 0, 1);
     layout->addWidget(findNext_, 0, 2);

@@ -157,6 +157,12 @@ HelpWindow::HelpWindow(const QString& collection, const QString& workDir, QWidge
     auto* back = new QPushButton(QStringLiteral("Back"), pageSide);
     auto* forward = new QPushButton(QStringLiteral("Forward"), pageSide);
     auto* home = new QPushButton(QStringLiteral("Home"), pageSide);
+    back->setObjectName(QStringLiteral("HelpBack"));
+    forward->setObjectName(QStringLiteral("HelpForward"));
+    home->setObjectName(QStringLiteral("HelpHome"));
+    back->setToolTip(QStringLiteral("The page shown before (after following a link)"));
+    forward->setToolTip(QStringLiteral("The page you came back from"));
+    home->setToolTip(QStringLiteral("The guide's first page"));
     back->setEnabled(false);
     forward->setEnabled(false);
     for (QPushButton* b : { back, forward, home })
@@ -215,6 +221,8 @@ QWidget* HelpWindow::buildSearchTab()
     searchQuery_ = new QLineEdit(tab);
     searchQuery_->setObjectName(QStringLiteral("HelpSearchQuery"));
     searchButton_ = new QPushButton(QStringLiteral("Search"), tab);
+    searchButton_->setObjectName(QStringLiteral("HelpSearch"));
+    searchButton_->setToolTip(QStringLiteral("Search every page of the guide for these words"));
     row->addWidget(searchQuery_, 1);
     row->addWidget(searchButton_);
     layout->addLayout(row);
