@@ -280,6 +280,8 @@ TFormMain::~TFormMain()
 {
     saveCallsigns();
     timer1_.stop();
+    // The prompter outlives this window: its notices must not come here.
+    station_.prompter.setNoticeSink(nullptr);
     // Nothing a widget reports while the window is torn down may reach the
     // parts this window owns: a focused box that loses its focus still emits
     // editingFinished, and the core would go before Qt deletes the widgets.
