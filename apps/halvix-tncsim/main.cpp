@@ -29,7 +29,10 @@ int main(int argc, char** argv)
     QCommandLineOption scenario(QStringLiteral("scenario"),
         QStringLiteral("Scenario file of timed on-air traffic to play."), QStringLiteral("FILE"));
     QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Play the scenario again when it ends."));
-    parser.addOptions({ link, model, scenario, loop });
+    QCommandLineOption transcript(QStringLiteral("transcript"),
+        QStringLiteral("Write every byte the station sends to FILE (emptied at start)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({ link, model, scenario, loop, transcript });
     parser.process(app);
 
     Scenario play;
@@ -43,6 +46,16 @@ int main(int argc, char** argv)
         if (!play.error.isEmpty()) {
             std::fprintf(stderr, "halvix-tncsim: %s: %s\n", qPrintable(parser.value(scenario)),
                 qPrintable(play.error));
+            return 2;
+        }
+    }
+
+    // A test reads it while we run: each block goes out at once.
+    QFile heard;
+    if (parser.isSet(transcript)) {
+        heard.setFileName(parser.value(transcript));
+        if (!heard.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            std::fprintf(stderr, "halvix-tncsim: cannot write %s\n", qPrintable(parser.value(transcript)));
             return 2;
         }
     }
@@ -71,6 +84,10 @@ int main(int argc, char** argv)
             reader.setEnabled(false);
             QTimer::singleShot(200, [&reader] { reader.setEnabled(true); });
             return;
+        }
+        if (heard.isOpen()) {
+            heard.write(in);
+            heard.flush();
         }
         sim.input(in);
     });

@@ -50,3 +50,44 @@ TEST(TncSimProgram, PlaysTheScenarioAndAnswersOnItsLink)
     ASSERT_TRUE(sim.waitForFinished(3000));
     EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link is removed at exit";
 }
+
+TEST(TncSimProgram, TranscriptHoldsEveryByteTheStationSent)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("tnc"));
+    const QString transcript = dir.filePath(QStringLiteral("tnc.transcript"));
+    ASSERT_TRUE(writeFile(transcript, "left from an earlier run"));
+
+    QProcess sim;
+    sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim",
+        { QStringLiteral("--link"), link, QStringLiteral("--transcript"), transcript });
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(link).isSymLink(); }));
+    EXPECT_EQ(readFile(transcript), QByteArray()) << "emptied at start";
+
+    SerialTncLink port;
+    QByteArray got;
+    QObject::connect(&port, &TncLink::bytesReceived, [&](const QByteArray& b) { got += b; });
+    ASSERT_TRUE(port.open({ link, 9600 }));
+    // Bytes of every kind, in two blocks: the answers never enter it.
+    const QByteArray first("\x03MYCALL Q8DEM\r", 14);
+    port.write(first);
+    ASSERT_TRUE(waitUntil([&] { return got.count("cmd:") == 2; }));
+    const QByteArray second("K\r\xe9\x7f\n", 5);
+    port.write(second);
+    EXPECT_TRUE(waitUntil([&] { return readFile(transcript) == first + second; }))
+        << readFile(transcript).toHex(' ').constData();
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+}
+
+TEST(TncSimProgram, ATranscriptItCannotWriteIsRefusedAtStart)
+{
+    QProcess sim;
+    sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim",
+        { QStringLiteral("--transcript"), QStringLiteral("/nonexistent-dir/tnc.transcript") });
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_EQ(sim.exitCode(), 2);
+    EXPECT_TRUE(sim.readAllStandardError().contains("cannot write /nonexistent-dir/tnc.transcript"));
+}
