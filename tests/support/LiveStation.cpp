@@ -1,0 +1,326 @@
+#include "support/LiveStation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <sys/prctl.h>
+
+namespace {
+
+constexpr int kStartMs = 20000;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Polls without an event loop of its own: the children write to files.
+bool pollUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A test that dies leaves no station, simulator or watch behind.
+void diesWithTheTest(QProcess& p)
+{
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+void endProcess(QProcess& p, int ms)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+QString LiveStation::program(const QString& name)
+{
+    return QStringLiteral(HALVIX_BINARY_DIR) + QStringLiteral("/apps/") + name + QLatin1Char('/') + name;
+}
+
+LiveStation::LiveStation(Options options)
+    : options_(std::move(options))
+{
+    static int counter = 0;
+    busName_
+        = QStringLiteral("org.halvix.Test.p%1n%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+LiveStation::~LiveStation()
+{
+    stop();
+}
+
+QString LiveStation::failure() const
+{
+    return failure_;
+}
+
+QString LiveStation::busName() const
+{
+    return busName_;
+}
+
+QString LiveStation::stationDir() const
+{
+    return dir_.path();
+}
+
+bool LiveStation::fail(const QString& why)
+{
+    failure_ = why;
+    return false;
+}
+
+bool LiveStation::start()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return fail(QStringLiteral("no session bus (DBUS_SESSION_BUS_ADDRESS is not set): run the test under "
+                                   "dbus-run-session"));
+    if (!dir_.isValid())
+        return fail(QStringLiteral("no temporary directory: ") + dir_.errorString());
+    for (const char* name : { "halvix", "halvix-tncsim", "halvix-ctl" })
+        if (!QFileInfo(program(QString::fromLatin1(name))).isExecutable())
+            return fail(program(QString::fromLatin1(name)) + QStringLiteral(" is not built"));
+    for (auto it = options_.files.cbegin(); it != options_.files.cend(); ++it) {
+        const QString path = dir_.filePath(it.key());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return fail(QStringLiteral("cannot write ") + path);
+    }
+
+    const QString link = dir_.filePath(QStringLiteral("tnc"));
+    QStringList simArgs { QStringLiteral("--link"), link, QStringLiteral("--transcript"),
+        dir_.filePath(QStringLiteral("tnc.transcript")) };
+    if (!options_.model.isEmpty())
+        simArgs << QStringLiteral("--model") << options_.model;
+    if (!options_.scenario.isEmpty()) {
+        const QString path = dir_.filePath(QStringLiteral("tnc.scenario"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(options_.scenario) != options_.scenario.size())
+            return fail(QStringLiteral("cannot write ") + path);
+        simArgs << QStringLiteral("--scenario") << path;
+        if (options_.loopScenario)
+            simArgs << QStringLiteral("--loop");
+    }
+    diesWithTheTest(tncsim_);
+    tncsim_.setStandardOutputFile(dir_.filePath(QStringLiteral("tncsim.out")));
+    tncsim_.setStandardErrorFile(dir_.filePath(QStringLiteral("tncsim.err")));
+    tncsim_.start(program(QStringLiteral("halvix-tncsim")), simArgs);
+    if (!pollUntil(
+            [&] { return QFileInfo(link).isSymLink() || tncsim_.state() == QProcess::NotRunning; }, 5000)
+        || !QFileInfo(link).isSymLink())
+        return fail(QStringLiteral("halvix-tncsim did not start: ")
+            + QString::fromLocal8Bit(readAll(dir_.filePath(QStringLiteral("tncsim.err")))));
+
+    QByteArray ini = options_.ini;
+    if (!ini.isEmpty() && !ini.endsWith('\n'))
+        ini += '\n';
+    ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
+    QFile iniFile(dir_.filePath(QStringLiteral("Halvix.ini")));
+    if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
+        return fail(QStringLiteral("cannot write Halvix.ini"));
+    iniFile.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The browser windows run their engine as root in a container.
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
+    if (!env.contains(QStringLiteral("QT_MEDIA_BACKEND")))
+        env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("gstreamer"));
+    halvix_.setProcessEnvironment(env);
+    diesWithTheTest(halvix_);
+    halvix_.setStandardOutputFile(dir_.filePath(QStringLiteral("halvix.out")));
+    halvix_.setStandardErrorFile(dir_.filePath(QStringLiteral("halvix.err")));
+    halvix_.start(program(QStringLiteral("halvix")),
+        { QStringLiteral("--station-dir"), dir_.path(), QStringLiteral("--dbus-name"), busName_ });
+    if (!halvix_.waitForStarted())
+        return fail(QStringLiteral("halvix did not start: ") + halvix_.errorString());
+
+    QElapsedTimer t;
+    t.start();
+    CtlResult last;
+    while (t.elapsed() < kStartMs) {
+        if (halvix_.state() == QProcess::NotRunning)
+            return fail(QStringLiteral("halvix ended at start (exit code %1); its standard error:\n%2")
+                            .arg(halvix_.exitCode())
+                            .arg(stationErr()));
+        last = ctl({ QStringLiteral("state") }, 12000);
+        if (last.exitCode == 0)
+            return true;
+        pollUntil([] { return false; }, 100);
+    }
+    return fail(
+        QStringLiteral("the station did not answer on the bus within %1 s: %2\nits standard error:\n%3")
+            .arg(kStartMs / 1000)
+            .arg(last.err.trimmed(), stationErr()));
+}
+
+CtlResult LiveStation::ctl(const QStringList& args, int timeoutMs)
+{
+    return ctl(args, QByteArray(), timeoutMs);
+}
+
+CtlResult LiveStation::ctl(const QStringList& args, const QByteArray& input, int timeoutMs)
+{
+    QProcess p;
+    p.start(program(QStringLiteral("halvix-ctl")), QStringList { QStringLiteral("--name"), busName_ } + args);
+    CtlResult r;
+    if (!p.waitForStarted()) {
+        r.err = p.errorString();
+        return r;
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        r.err = QStringLiteral("halvix-ctl did not finish within %1 ms").arg(timeoutMs);
+        return r;
+    }
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
+    return r;
+}
+
+std::unique_ptr<CtlWatch> LiveStation::watch()
+{
+    static int counter = 0;
+    std::unique_ptr<CtlWatch> w(new CtlWatch(dir_.filePath(QStringLiteral("watch%1").arg(++counter))));
+    diesWithTheTest(w->process_);
+    w->process_.start(program(QStringLiteral("halvix-ctl")),
+        { QStringLiteral("--name"), busName_, QStringLiteral("watch") });
+    // It says so on standard error once it is subscribed.
+    const bool ready = pollUntil(
+        [&] {
+            return readAll(w->errPath_).contains("watching ") || w->process_.state() == QProcess::NotRunning;
+        },
+        10000);
+    if (!ready || w->process_.state() == QProcess::NotRunning) {
+        fail(QStringLiteral("halvix-ctl watch did not start: ") + w->err());
+        return nullptr;
+    }
+    return w;
+}
+
+QByteArray LiveStation::transcript() const
+{
+    return readAll(dir_.filePath(QStringLiteral("tnc.transcript")));
+}
+
+bool LiveStation::waitForTranscript(const QByteArray& text, int ms) const
+{
+    return pollUntil([&] { return transcript().contains(text); }, ms);
+}
+
+bool LiveStation::stop(int ms)
+{
+    if (stopped_)
+        return exitedNormally();
+    stopped_ = true;
+    if (halvix_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(halvix_.processId()), SIGTERM);
+        endedByItself_ = halvix_.waitForFinished(ms);
+        if (!endedByItself_) {
+            halvix_.kill();
+            halvix_.waitForFinished(2000);
+        }
+    }
+    endProcess(tncsim_, 3000);
+    return exitedNormally();
+}
+
+int LiveStation::exitCode() const
+{
+    return halvix_.exitCode();
+}
+
+bool LiveStation::exitedNormally() const
+{
+    return endedByItself_ && halvix_.exitStatus() == QProcess::NormalExit;
+}
+
+QString LiveStation::stationErr() const
+{
+    return QString::fromLocal8Bit(readAll(dir_.filePath(QStringLiteral("halvix.err"))));
+}
+
+CtlWatch::CtlWatch(QString dir)
+    : outPath_(dir + QStringLiteral(".out"))
+    , errPath_(dir + QStringLiteral(".err"))
+{
+    process_.setStandardOutputFile(outPath_);
+    process_.setStandardErrorFile(errPath_);
+}
+
+CtlWatch::~CtlWatch()
+{
+    endProcess(process_, 3000);
+}
+
+QStringList CtlWatch::lines() const
+{
+    QByteArray out = readAll(outPath_).mid(skip_);
+    // Only whole lines: the last one may still be on its way.
+    out.truncate(out.lastIndexOf('\n') + 1);
+    QStringList result = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    result.removeLast();
+    return result;
+}
+
+void CtlWatch::clear()
+{
+    const QByteArray out = readAll(outPath_);
+    skip_ = out.lastIndexOf('\n') + 1;
+}
+
+QString CtlWatch::waitForLine(const QString& prefix, const QString& contains, int ms)
+{
+    QString found;
+    pollUntil(
+        [&] {
+            for (const QString& line : lines())
+                if (line.startsWith(prefix) && line.contains(contains)) {
+                    found = line;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+int CtlWatch::waitForExit(int ms)
+{
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(ms))
+        return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QString CtlWatch::err() const
+{
+    return QString::fromUtf8(readAll(errPath_));
+}
