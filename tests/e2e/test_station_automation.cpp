@@ -88,7 +88,7 @@ TEST(StationAutomation, AContactLoggedThroughTheLogWindowReadsBack)
         const char* control;
         const char* text;
     } entries[] = {
-        { "TFormLog/ComboBoxcall", "Q1ABC" },
+        { "TFormLog>ComboBoxcall", "Q1ABC" },
         { "ComboBand", "20" },
         { "ComboRx", "599" },
         { "ComboTx", "579" },
