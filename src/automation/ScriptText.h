@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Text that a script hands the station. The station's bytes are Latin-1:
@@ -22,5 +23,15 @@ QString problem(const QString& text, Use use);
 // Text checked for Typed or Field as the station's bytes (Latin-1).
 QByteArray toStationBytes(const QString& text);
 QString fromStationBytes(const QByteArray& bytes);
+
+// One key as the keyboard would deliver it: its Qt key code and its text.
+struct Key {
+    int code;
+    QString text;
+    bool operator==(const Key&) const = default;
+};
+// Text checked for Typed as the keys that type it: a line end (CR, LF or
+// CR LF) is the Return key, Tab and Backspace their keys.
+QList<Key> keysFor(const QString& text);
 
 } // namespace scripttext

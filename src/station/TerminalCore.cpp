@@ -42,7 +42,10 @@ TerminalCore::TerminalCore(
     };
     modes_.setHooks(modeHooks);
     settingsChanged();
-    receive_.setLineHandler([this](const QByteArray& line) { dispatcher_.DispatchReceivedLine(line); });
+    receive_.setLineHandler([this](const QByteArray& line) {
+        dispatcher_.DispatchReceivedLine(line);
+        Q_EMIT lineDispatched(line);
+    });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
         status_.text[i] = QString::fromLatin1(StatusBarTexts::kDesignTexts[i]);
     connect(&link_, &TncLink::bytesReceived, this, &TerminalCore::bytesReceived);

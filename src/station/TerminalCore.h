@@ -79,6 +79,8 @@ Q_SIGNALS:
     void portProblem(const QString& text);
     void currentCallChanged(const QByteArray& call);
     void watchedCallsChanged();
+    // A completed received line, after every analyser has seen it.
+    void lineDispatched(const QByteArray& line);
 
 private:
     void linkLost(const QString& reason);

@@ -18,3 +18,10 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 
 QString sourceDir();
 QString binaryDir();
+
+#include <ostream>
+// Test failures show a QString as its text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

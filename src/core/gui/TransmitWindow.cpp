@@ -7,6 +7,8 @@ TransmitWindow::TransmitWindow(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("Memo1"));
+    // Its keys go to the TNC one by one: a script types through Transmit, never by setting the text.
+    setProperty("typedOnly", true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);

@@ -593,6 +593,7 @@ void TFormMain::buildModesMenu()
     modesMenu_->addSeparator();
     for (int i = 0; i < 3; ++i) {
         externalModes_[i] = modesMenu_->addAction(QString(), this, [this, i] { runExternalMode(i); });
+        externalModes_[i]->setObjectName(QStringLiteral("ExternalMode%1").arg(i + 1));
         externalModes_[i]->setVisible(false);
     }
     connect(modesMenu_, &QMenu::aboutToShow, this, &TFormMain::modesMenuOpening);
