@@ -10,7 +10,7 @@ packages=(
   qt6-documentation-tools qt6-tools-dev
   libfftw3-dev libliquid-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
-  socat xvfb xauth
+  socat xvfb xauth dbus
   pulseaudio pulseaudio-utils
   libdbd-xbase-perl dbview sharutils
   fonts-dejavu-core
