@@ -1,5 +1,8 @@
 // Replays every file of a seed corpus folder through a fuzz target.
 #include <QCoreApplication>
+#ifdef HALVIX_REPLAY_WIDGETS
+#include <QApplication>
+#endif
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 int main(int argc, char** argv)
 {
+#ifdef HALVIX_REPLAY_WIDGETS
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s CORPUS_DIR\n", argv[0]);
         return 2;

@@ -1,7 +1,10 @@
 // halvix: the station program.
+#include "automation/BusNames.h"
+#include "automation/gui/StationAutomation.h"
 #include "config/file/ConfigFile.h"
 #include "core/Station.h"
 #include "core/gui/MessageBoxPrompter.h"
+#include "core/gui/TransmitWindow.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/SerialTncLink.h"
@@ -20,7 +23,7 @@
 
 namespace {
 
-const char* const kHelp = "Usage: halvix [--station-dir DIR]\n"
+const char* const kHelp = "Usage: halvix [--station-dir DIR] [--dbus-name NAME]\n"
                           "\n"
                           "Halvix, a station program for the keyboard modes: a terminal for a\n"
                           "multi-mode TNC on a serial port, with logbook and automatic operation.\n"
@@ -30,6 +33,9 @@ const char* const kHelp = "Usage: halvix [--station-dir DIR]\n"
                           "                     (logs, macros, sounds, capture files). Without it:\n"
                           "                     $HALVIX_HOME, else $XDG_DATA_HOME/halvix\n"
                           "                     (~/.local/share/halvix). One station runs per directory.\n"
+                          "  --dbus-name NAME   The station's name on the session bus, where scripts\n"
+                          "                     and halvix-ctl reach it (default org.halvix.Station;\n"
+                          "                     another name for a second station on the same bus).\n"
                           "  -h, --help         This text.\n"
                           "  -v, --version      The version.\n"
                           "\n"
@@ -59,7 +65,9 @@ int main(int argc, char** argv)
     const QCommandLineOption versionOption(QStringList { QStringLiteral("v"), QStringLiteral("version") });
     const QCommandLineOption stationDirOption(
         QStringLiteral("station-dir"), QString(), QStringLiteral("DIR"));
-    parser.addOptions({ helpOption, versionOption, stationDirOption });
+    const QCommandLineOption busNameOption(QStringLiteral("dbus-name"), QString(), QStringLiteral("NAME"),
+        QString::fromLatin1(busnames::kDefaultService));
+    parser.addOptions({ helpOption, versionOption, stationDirOption, busNameOption });
     // Qt's own options (-platform, -style ...) are known only once the
     // application has taken them out: a failed parse is tried again then.
     const bool parsed = parser.parse(arguments);
@@ -76,6 +84,8 @@ int main(int argc, char** argv)
     // machine without an audio server.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // Qt's own file dialogs: scripts answer them over the bus, offscreen too.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -139,6 +149,12 @@ int main(int argc, char** argv)
         });
         main.lifecycle().shutDown();
     });
+
+    // Scripts reach the station on the session bus; without one it runs on.
+    StationAutomation automation(main.core(), main.transmitWindow());
+    QString busProblem;
+    if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
+        std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));
 
     main.show();
     return app.exec();

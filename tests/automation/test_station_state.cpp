@@ -59,7 +59,8 @@ TEST(StationState, TheOpenLogAndFieldsOfLaterWindowsShow)
     state.addField(QStringLiteral("radioKHz"), [&frequency] { return QJsonValue(frequency); });
     frequency = 7040; // read at each snapshot
     const QJsonObject s = state.snapshot();
-    EXPECT_TRUE(s.value("logPath").toString().endsWith("hflog.dbf")) << s.value("logPath").toString().toStdString();
+    EXPECT_TRUE(s.value("logPath").toString().endsWith("hflog.dbf"))
+        << s.value("logPath").toString().toStdString();
     EXPECT_EQ(s.value("logRows").toInteger(), 1);
     EXPECT_EQ(s.value("radioKHz").toInt(), 7040);
 }

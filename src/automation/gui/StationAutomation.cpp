@@ -1,0 +1,188 @@
+#include "automation/gui/StationAutomation.h"
+
+#include "automation/BusNames.h"
+#include "automation/ScriptText.h"
+#include "automation/gui/WidgetControls.h"
+#include "log/AdifRecord.h"
+#include "station/TerminalCore.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+// Often enough that a script sees a change while it matters; each check is
+// a few microseconds.
+constexpr int kStateCheckMs = 200;
+} // namespace
+
+StationAutomation::StationAutomation(TerminalCore& core, QWidget* transmitWindow, QObject* parent)
+    : QObject(parent)
+    , core_(core)
+    , transmit_(transmitWindow)
+    , controls_(new WidgetControls(this))
+    , state_(core)
+{
+    setObjectName(QStringLiteral("StationAutomation"));
+    connect(&core_, &TerminalCore::lineDispatched, this, [this](const QByteArray& line) {
+        Q_EMIT LineReceived(scripttext::fromStationBytes(line));
+        checkState();
+    });
+    connect(&core_.log(), &LogSession::rowAppended, this, [this](qint64) {
+        // The row just written is the current QSO.
+        Q_EMIT ContactLogged(scripttext::fromStationBytes(adifRecordLine(core_.log().book().current)));
+        checkState();
+    });
+    connect(&core_, &TerminalCore::statusBarChanged, this, &StationAutomation::checkState);
+    connect(&core_, &TerminalCore::portStateChanged, this, &StationAutomation::checkState);
+    connect(&core_, &TerminalCore::currentCallChanged, this, &StationAutomation::checkState);
+    connect(&stateTimer_, &QTimer::timeout, this, &StationAutomation::checkState);
+    stateTimer_.start(kStateCheckMs);
+    lastState_ = state_.json();
+}
+
+StationAutomation::~StationAutomation()
+{
+    if (!registeredService_.isEmpty()) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(registeredService_);
+        bus.unregisterObject(QString::fromLatin1(busnames::kObjectPath));
+    }
+}
+
+bool StationAutomation::registerOnSessionBus(const QString& service, QString* problem)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        *problem = QStringLiteral("no session bus (%1)").arg(bus.lastError().message());
+        return false;
+    }
+    if (!bus.registerObject(QString::fromLatin1(busnames::kObjectPath), this,
+            QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals)) {
+        *problem = QStringLiteral("the object %1 is taken on the session bus")
+                       .arg(QString::fromLatin1(busnames::kObjectPath));
+        return false;
+    }
+    if (!bus.registerService(service)) {
+        const QString why = bus.lastError().message();
+        *problem = bus.interface()->isServiceRegistered(service)
+            ? QStringLiteral("the name %1 is taken on the session bus").arg(service)
+            : QStringLiteral("cannot take the name %1 on the session bus (%2)").arg(service, why);
+        bus.unregisterObject(QString::fromLatin1(busnames::kObjectPath));
+        return false;
+    }
+    registeredService_ = service;
+    return true;
+}
+
+bool StationAutomation::refuse(const char* errorName, const QString& why)
+{
+    lastProblem_ = why;
+    if (calledFromDBus())
+        sendErrorReply(QString::fromLatin1(errorName), why);
+    return false;
+}
+
+bool StationAutomation::answered(const ControlResult& result)
+{
+    // No such control, or one that cannot take it: false. A name that fits
+    // several controls is the script's mistake and the reply says how to
+    // name the one it means.
+    if (result.ok)
+        return true;
+    if (result.problem.startsWith(QLatin1String("ambiguous")))
+        return refuse(busnames::kErrorRefused, result.problem);
+    lastProblem_ = result.problem;
+    return false;
+}
+
+bool StationAutomation::Trigger(const QString& name)
+{
+    return answered(controls_->trigger(name));
+}
+
+bool StationAutomation::SetText(const QString& objectName, const QString& text)
+{
+    if (const QString why = scripttext::problem(text, scripttext::Use::Field); !why.isEmpty())
+        return refuse(busnames::kErrorRefused, why);
+    return answered(controls_->setText(objectName, text));
+}
+
+QString StationAutomation::Text(const QString& objectName)
+{
+    QString why;
+    const std::optional<QString> text = controls_->text(objectName, &why);
+    if (!text) {
+        refuse(busnames::kErrorNoSuchControl, why);
+        return {};
+    }
+    return *text;
+}
+
+QStringList StationAutomation::Windows()
+{
+    return controls_->windows();
+}
+
+QStringList StationAutomation::Prompts()
+{
+    return controls_->prompts();
+}
+
+bool StationAutomation::Answer(const QString& button, const QString& text)
+{
+    // A file dialog's answer is a path, not station text: any character but
+    // a control character. The input dialog's own rules apply beyond that.
+    if (const QString why = scripttext::problem(button, scripttext::Use::Path); !why.isEmpty())
+        return refuse(busnames::kErrorRefused, QStringLiteral("button: ") + why);
+    if (const QString why = scripttext::problem(text, scripttext::Use::Path); !why.isEmpty())
+        return refuse(busnames::kErrorRefused, why);
+    return answered(controls_->answer(button, text));
+}
+
+QString StationAutomation::State()
+{
+    return QString::fromUtf8(state_.json());
+}
+
+bool StationAutomation::Transmit(const QString& text)
+{
+    if (const QString why = scripttext::problem(text, scripttext::Use::Typed); !why.isEmpty())
+        return refuse(busnames::kErrorRefused, why);
+    if (!transmit_ || !transmit_->isEnabled())
+        return refuse(busnames::kErrorRefused, QStringLiteral("the transmit window takes no keys now"));
+    for (const scripttext::Key& k : scripttext::keysFor(text))
+        typing_.append({ k.code, k.text });
+    // Typed after the reply: a key may wait out the TNC's line delay, and
+    // other calls are served meanwhile.
+    if (!typingNow_)
+        QTimer::singleShot(0, this, &StationAutomation::typeQueuedKeys);
+    return true;
+}
+
+void StationAutomation::typeQueuedKeys()
+{
+    // A key that waits runs the event loop: keys a later call queues then
+    // join this loop instead of typing in between.
+    if (typingNow_)
+        return;
+    typingNow_ = true;
+    while (!typing_.isEmpty() && transmit_) {
+        const PendingKey k = typing_.takeFirst();
+        QKeyEvent press(QEvent::KeyPress, k.code, Qt::NoModifier, k.text);
+        QCoreApplication::sendEvent(transmit_, &press);
+    }
+    typing_.clear();
+    typingNow_ = false;
+}
+
+void StationAutomation::checkState()
+{
+    QByteArray now = state_.json();
+    if (now == lastState_)
+        return;
+    lastState_ = std::move(now);
+    Q_EMIT StateChanged(QString::fromUtf8(lastState_));
+}
