@@ -371,7 +371,19 @@ std::optional<QString> argumentText(const char* arg, bool mayReadInput, int& rc)
             rc = kRefused;
             return std::nullopt;
         }
-        bytes = in.read(kMaxInput + 1);
+        // A pipe hands its bytes over in pieces: read to its end.
+        bytes.clear();
+        while (bytes.size() <= kMaxInput) {
+            const QByteArray piece = in.read(kMaxInput + 1 - bytes.size());
+            if (piece.isEmpty())
+                break;
+            bytes += piece;
+        }
+        if (in.error() != QFileDevice::NoError) {
+            say(QStringLiteral("cannot read standard input"));
+            rc = kRefused;
+            return std::nullopt;
+        }
         if (bytes.size() > kMaxInput) {
             say(QStringLiteral("the text on standard input is too long"));
             rc = kRefused;
