@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -13,6 +16,7 @@
 namespace {
 
 constexpr int kStartMs = 20000;
+constexpr int kSettleMs = 1500;
 
 QByteArray readAll(const QString& path)
 {
@@ -158,23 +162,51 @@ bool LiveStation::start()
     if (!halvix_.waitForStarted())
         return fail(QStringLiteral("halvix did not start: ") + halvix_.errorString());
 
+    // The station answers on the bus before its first tick has read the
+    // configuration and prepared the TNC. It is started when its state says
+    // so; a station that does not say is taken as started once its state has
+    // changed from the first answer and then held still a while (the clock
+    // panel aside).
     QElapsedTimer t;
     t.start();
     CtlResult last;
+    QByteArray first;
+    QByteArray seen;
+    QElapsedTimer still;
     while (t.elapsed() < kStartMs) {
         if (halvix_.state() == QProcess::NotRunning)
             return fail(QStringLiteral("halvix ended at start (exit code %1); its standard error:\n%2")
                             .arg(halvix_.exitCode())
                             .arg(stationErr()));
         last = ctl({ QStringLiteral("state") }, 12000);
-        if (last.exitCode == 0)
-            return true;
-        pollUntil([] { return false; }, 100);
+        if (last.exitCode == 0) {
+            QJsonObject state = QJsonDocument::fromJson(last.out.toUtf8()).object();
+            if (state.contains(QStringLiteral("started"))) {
+                if (state.value(QStringLiteral("started")).toBool())
+                    return true;
+            } else {
+                QJsonArray panels = state.value(QStringLiteral("statusBar")).toArray();
+                if (!panels.isEmpty())
+                    panels.removeFirst();
+                state.insert(QStringLiteral("statusBar"), panels);
+                const QByteArray now = QJsonDocument(state).toJson(QJsonDocument::Compact);
+                if (first.isEmpty())
+                    first = now;
+                if (now != seen) {
+                    seen = now;
+                    still.start();
+                } else if (now != first && still.elapsed() >= kSettleMs) {
+                    return true;
+                }
+            }
+        }
+        pollUntil([] { return false; }, 200);
     }
     return fail(
-        QStringLiteral("the station did not answer on the bus within %1 s: %2\nits standard error:\n%3")
+        QStringLiteral("the station did not start within %1 s: %2\nits standard error:\n%3")
             .arg(kStartMs / 1000)
-            .arg(last.err.trimmed(), stationErr()));
+            .arg(last.exitCode == 0 ? QStringLiteral("its state: ") + last.out.trimmed() : last.err.trimmed(),
+                stationErr()));
 }
 
 CtlResult LiveStation::ctl(const QStringList& args, int timeoutMs)

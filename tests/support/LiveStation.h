@@ -69,8 +69,9 @@ public:
     explicit LiveStation(Options options);
     ~LiveStation(); // stop()
 
-    // Starts the simulator and the station and waits until the station
-    // answers on the bus. False with failure() saying why.
+    // Starts the simulator and the station and waits until the station has
+    // started: its configuration read and the TNC prepared ("started" in
+    // its state). False with failure() saying why.
     bool start();
     QString failure() const;
 
