@@ -173,3 +173,33 @@ TEST(StationAutomation, BadCallsGetNoAndChangeNothing)
     EXPECT_TRUE(station.stop()) << station.stationErr().toStdString();
     EXPECT_EQ(station.exitCode(), 0);
 }
+
+TEST(StationAutomation, TheLongestTextItTakesLeavesTheStationAnswering)
+{
+    LiveStation station({ kIni });
+    ASSERT_TRUE(station.start()) << station.failure().toStdString();
+    // As a script sends a file: lines, up to the most a call may carry;
+    // and as much on one line, which the operator ends later.
+    QByteArray lines;
+    while (lines.size() < 65536)
+        lines += QByteArray("the quick brown fox jumps over the lazy dog 0123456789 ").leftJustified(63, '.')
+            + '\r';
+    lines.truncate(65536);
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        { "lines", lines },
+        { "one line", QByteArray(65536, 'x') },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(station.ctl({ QStringLiteral("transmit"), QStringLiteral("-") }, c.text + "x").exitCode, 1)
+            << c.what << ": one character too many";
+        const CtlResult typed = station.ctl({ QStringLiteral("transmit"), QStringLiteral("-") }, c.text);
+        ASSERT_EQ(typed.exitCode, 0) << c.what << ": " << typed.err.toStdString();
+        // The keys are typed after the reply; meanwhile the station serves calls.
+        const CtlResult r = station.ctl({ QStringLiteral("state") });
+        ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.err.toStdString();
+    }
+    EXPECT_TRUE(station.stop()) << station.stationErr().toStdString();
+}
