@@ -5,8 +5,7 @@
 #include "automation/gui/StationAutomation.h"
 #include "core/Station.h"
 #include "station/gui/TFormMain.h"
-#include "support/FakeTncLink.h"
-#include "support/StationFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,15 +16,11 @@
 #include <memory>
 
 namespace {
-struct Harness : TemporaryStationDir, StationFixture {
-    FakeTncLink link { true };
-    std::unique_ptr<TFormMain> form;
+struct Harness : MainWindowFixture {
     std::unique_ptr<StationAutomation> automation;
     Harness()
+        : MainWindowFixture(true)
     {
-        station.stationDir = dir.path();
-        station.settings.terminalCrLfDelay = 0;
-        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
         automation = std::make_unique<StationAutomation>(form->core(), form->findChild<QWidget*>("Memo1"));
     }
 };

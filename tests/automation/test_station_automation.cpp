@@ -6,8 +6,7 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
-#include "support/FakeTncLink.h"
-#include "support/StationFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 #include <QPlainTextEdit>
@@ -15,15 +14,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Fixture : TemporaryStationDir, StationFixture {
-    FakeTncLink link { true };
-    std::unique_ptr<TFormMain> form;
+struct Fixture : MainWindowFixture {
     std::unique_ptr<StationAutomation> automation;
     Fixture()
+        : MainWindowFixture(true)
     {
-        station.stationDir = dir.path();
-        station.settings.terminalCrLfDelay = 0;
-        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
         automation = std::make_unique<StationAutomation>(form->core(), form->findChild<QWidget*>("Memo1"));
     }
     QPlainTextEdit* memo() const { return form->findChild<QPlainTextEdit*>("Memo1"); }
@@ -93,5 +88,6 @@ TEST(StationAutomation, ReceivedLinesStateChangesAndLoggedContactsAreSignalled)
     log.book().current.band = "20";
     ASSERT_TRUE(log.book().writeRow());
     ASSERT_EQ(contacts.count(), 1);
-    EXPECT_EQ(contacts.at(0).at(0).toString(), "<QSO_DATE:8>20261215 <TIME_ON:4>0930 <BAND:3>20M <CALL:5>Q1ABC <EOR>");
+    EXPECT_EQ(contacts.at(0).at(0).toString(),
+        "<QSO_DATE:8>20261215 <TIME_ON:4>0930 <BAND:3>20M <CALL:5>Q1ABC <EOR>");
 }

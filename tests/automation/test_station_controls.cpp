@@ -2,8 +2,7 @@
 #include "automation/gui/WidgetControls.h"
 #include "log/gui/TFormLog.h"
 #include "station/gui/TFormMain.h"
-#include "support/FakeTncLink.h"
-#include "support/StationFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -23,16 +22,10 @@
 namespace {
 
 // The main window of a started station, as the operator sees it.
-struct Fixture : TemporaryStationDir, StationFixture {
-    FakeTncLink link { false };
-    std::unique_ptr<TFormMain> form;
+struct Fixture : MainWindowFixture {
     Fixture()
     {
-        station.stationDir = dir.path();
-        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
-        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
-        for (int i = 0; i < 4; ++i)
-            form->lifecycle().tick();
+        startUp();
         form->show();
     }
 };

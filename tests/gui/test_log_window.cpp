@@ -4,8 +4,7 @@
 #include "media/EventSounds.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
-#include "support/FakeTncLink.h"
-#include "support/StationFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QBrush>
@@ -22,18 +21,12 @@
 namespace {
 
 // A started station (its logs created and the HF log open) with three QSOs.
-struct Fixture : TemporaryStationDir, StationFixture {
-    FakeTncLink link { false };
-    std::unique_ptr<TFormMain> form;
+struct Fixture : MainWindowFixture {
     QList<int> sounds;
 
     Fixture()
     {
-        station.stationDir = dir.path();
-        clock.setUtc(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
-        form = std::make_unique<TFormMain>(station, link, TFormMain::Services {});
-        for (int i = 0; i < 4; ++i)
-            form->lifecycle().tick();
+        startUp();
         core().dispatcher().hooks().playSound = [this](int i) { sounds << i; };
         addRow("2026/01/02", "K1ABC", "20", "RTTY");
         addRow("2026/02/03", "DL1XYZ", "40", "CW");
