@@ -28,7 +28,7 @@ bool waitForListing(LiveStation& station, const QString& command, const QString&
 
 } // namespace
 
-TEST(StationAutomation, TypedTextReachesTheTncAndAConnectShowsInSignalsAndState)
+TEST(StationByScript, TypedTextReachesTheTncAndAConnectShowsInSignalsAndState)
 {
     LiveStation station({ kIni });
     ASSERT_TRUE(station.start()) << station.failure().toStdString();
@@ -71,7 +71,7 @@ TEST(StationAutomation, TypedTextReachesTheTncAndAConnectShowsInSignalsAndState)
         << watch->err().toStdString();
 }
 
-TEST(StationAutomation, AContactLoggedThroughTheLogWindowReadsBack)
+TEST(StationByScript, AContactLoggedThroughTheLogWindowReadsBack)
 {
     LiveStation station({ kIni });
     ASSERT_TRUE(station.start()) << station.failure().toStdString();
@@ -116,7 +116,7 @@ TEST(StationAutomation, AContactLoggedThroughTheLogWindowReadsBack)
     EXPECT_EQ(station.exitCode(), 0);
 }
 
-TEST(StationAutomation, BadCallsGetNoAndChangeNothing)
+TEST(StationByScript, BadCallsGetNoAndChangeNothing)
 {
     LiveStation station({ kIni });
     ASSERT_TRUE(station.start()) << station.failure().toStdString();
@@ -174,7 +174,7 @@ TEST(StationAutomation, BadCallsGetNoAndChangeNothing)
     EXPECT_EQ(station.exitCode(), 0);
 }
 
-TEST(StationAutomation, TheLongestTextItTakesLeavesTheStationAnswering)
+TEST(StationByScript, TheLongestTextItTakesLeavesTheStationAnswering)
 {
     LiveStation station({ kIni });
     ASSERT_TRUE(station.start()) << station.failure().toStdString();
