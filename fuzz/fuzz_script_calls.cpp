@@ -21,7 +21,7 @@ struct Harness : MainWindowFixture {
     Harness()
         : MainWindowFixture(true)
     {
-        automation = std::make_unique<StationAutomation>(form->core(), form->findChild<QWidget*>("Memo1"));
+        automation = std::make_unique<StationAutomation>(form->core(), form->transmitWindow());
     }
 };
 

@@ -77,7 +77,7 @@ const char kHelp[]
       "  halvix-ctl --name org.halvix.Home state\n"
       "  halvix-ctl --name org.halvix.Home watch &\n"
       "  halvix-ctl --name org.halvix.Home trigger Logbook\n"
-      "  halvix-ctl --name org.halvix.Home set ComboBoxcall Q1ABC\n"
+      "  halvix-ctl --name org.halvix.Home set \"TFormLog>ComboBoxcall\" Q1ABC\n"
       "  halvix-ctl --name org.halvix.Home set ComboBand 20\n"
       "  halvix-ctl --name org.halvix.Home trigger ButtonLogQso\n"
       "  echo 'CQ CQ de Q8DEM' | halvix-ctl --name org.halvix.Home transmit -\n"

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QJsonValue>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
@@ -152,6 +153,9 @@ int main(int argc, char** argv)
 
     // Scripts reach the station on the session bus; without one it runs on.
     StationAutomation automation(main.core(), main.transmitWindow());
+    // Settings read, port opened, log open: what a script waits for.
+    automation.state().addField(QStringLiteral("started"),
+        [&main] { return QJsonValue(main.lifecycle().runPhase() >= Lifecycle::Running); });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

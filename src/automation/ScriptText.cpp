@@ -36,32 +36,15 @@ QString fromStationBytes(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-QList<Key> keysFor(const QString& text)
+QByteArray typedKeys(const QString& text)
 {
-    QList<Key> keys;
+    QByteArray keys;
     keys.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'\r':
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            keys.append({ Qt::Key_Return, QStringLiteral("\r") });
-            break;
-        case u'\n':
-            keys.append({ Qt::Key_Return, QStringLiteral("\r") });
-            break;
-        case u'\t':
-            keys.append({ Qt::Key_Tab, QStringLiteral("\t") });
-            break;
-        case u'\b':
-            keys.append({ Qt::Key_Backspace, QStringLiteral("\b") });
-            break;
-        default:
-            // Qt's key codes for printable Latin-1 are the upper-case characters.
-            keys.append(
-                { int(c.toUpper().unicode() <= 0xFF ? c.toUpper().unicode() : c.unicode()), QString(c) });
-        }
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        keys += c == u'\n' ? '\r' : char(c);
     }
     return keys;
 }

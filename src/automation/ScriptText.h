@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 // Text that a script hands the station. The station's bytes are Latin-1:
@@ -24,14 +23,8 @@ QString problem(const QString& text, Use use);
 QByteArray toStationBytes(const QString& text);
 QString fromStationBytes(const QByteArray& bytes);
 
-// One key as the keyboard would deliver it: its Qt key code and its text.
-struct Key {
-    int code;
-    QString text;
-    bool operator==(const Key&) const = default;
-};
-// Text checked for Typed as the keys that type it: a line end (CR, LF or
-// CR LF) is the Return key, Tab and Backspace their keys.
-QList<Key> keysFor(const QString& text);
+// Text checked for Typed as the keys that type it, one byte each: a line
+// end (CR, LF or CR LF) is the Return key's CR.
+QByteArray typedKeys(const QString& text);
 
 } // namespace scripttext

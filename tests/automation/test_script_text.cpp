@@ -59,19 +59,6 @@ TEST(ScriptText, StationBytesAreLatin1BothWays)
 
 TEST(ScriptText, LineEndsBecomeOneReturnKey)
 {
-    using scripttext::Key;
-    const QList<Key> keys = scripttext::keysFor(QString::fromLatin1("a\r\nb\rc\n\t\b\xe9\xff"));
-    const QList<Key> want {
-        { 'A', QStringLiteral("a") },
-        { Qt::Key_Return, QStringLiteral("\r") },
-        { 'B', QStringLiteral("b") },
-        { Qt::Key_Return, QStringLiteral("\r") },
-        { 'C', QStringLiteral("c") },
-        { Qt::Key_Return, QStringLiteral("\r") },
-        { Qt::Key_Tab, QStringLiteral("\t") },
-        { Qt::Key_Backspace, QStringLiteral("\b") },
-        { 0xC9, QString(QChar(0xE9)) },
-        { 0xFF, QString(QChar(0xFF)) },
-    };
-    EXPECT_EQ(keys, want);
+    EXPECT_EQ(scripttext::typedKeys(QString::fromLatin1("a\r\nb\rc\n\t\b\xe9\xff\n\r")),
+        QByteArray("a\rb\rc\r\t\b\xe9\xff\r\r"));
 }

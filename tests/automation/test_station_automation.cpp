@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,7 @@ struct Fixture : MainWindowFixture {
     Fixture()
         : MainWindowFixture(true)
     {
-        automation = std::make_unique<StationAutomation>(form->core(), form->findChild<QWidget*>("Memo1"));
+        automation = std::make_unique<StationAutomation>(form->core(), form->transmitWindow());
     }
     QPlainTextEdit* memo() const { return form->findChild<QPlainTextEdit*>("Memo1"); }
 };
@@ -52,6 +53,14 @@ TEST(StationAutomation, TransmitTypesKeyByKeyAfterTheReplyAndRefusesBadTextWhole
     }
     pumpEvents(20);
     EXPECT_TRUE(f.link.written.isEmpty()) << f.link.written.constData();
+
+    // The longest text on one line: typed in slices, the window holding it all.
+    const QString longest(scripttext::kMaxLength, QLatin1Char('x'));
+    ASSERT_TRUE(f.automation->Transmit(longest));
+    ASSERT_TRUE(waitUntil([&] { return f.link.written.size() == longest.size(); }, 10000))
+        << f.link.written.size();
+    EXPECT_EQ(f.memo()->document()->lastBlock().text(), longest);
+    f.link.takeWritten();
 
     // The transmit window only takes keys; a script cannot set its text.
     EXPECT_FALSE(f.automation->SetText(QStringLiteral("Memo1"), QStringLiteral("x")));

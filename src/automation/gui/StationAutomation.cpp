@@ -3,22 +3,24 @@
 #include "automation/BusNames.h"
 #include "automation/ScriptText.h"
 #include "automation/gui/WidgetControls.h"
+#include "core/gui/TransmitWindow.h"
 #include "log/AdifRecord.h"
 #include "station/TerminalCore.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
 // Often enough that a script sees a change while it matters; each check is
 // a few microseconds.
 constexpr int kStateCheckMs = 200;
+// Keys typed in one pass of the event loop.
+constexpr qsizetype kKeysPerSlice = 512;
 } // namespace
 
-StationAutomation::StationAutomation(TerminalCore& core, QWidget* transmitWindow, QObject* parent)
+StationAutomation::StationAutomation(TerminalCore& core, TransmitWindow* transmitWindow, QObject* parent)
     : QObject(parent)
     , core_(core)
     , transmit_(transmitWindow)
@@ -153,29 +155,33 @@ bool StationAutomation::Transmit(const QString& text)
         return refuse(busnames::kErrorRefused, why);
     if (!transmit_ || !transmit_->isEnabled())
         return refuse(busnames::kErrorRefused, QStringLiteral("the transmit window takes no keys now"));
-    for (const scripttext::Key& k : scripttext::keysFor(text))
-        typing_.append({ k.code, k.text });
-    // Typed after the reply: a key may wait out the TNC's line delay, and
-    // other calls are served meanwhile.
-    if (!typingNow_)
+    const bool idle = typing_.isEmpty();
+    typing_ += scripttext::typedKeys(text);
+    // Typed after the reply, from the event loop: the station goes on
+    // receiving and answering while a long text is typed.
+    if (idle)
         QTimer::singleShot(0, this, &StationAutomation::typeQueuedKeys);
     return true;
 }
 
 void StationAutomation::typeQueuedKeys()
 {
-    // A key that waits runs the event loop: keys a later call queues then
-    // join this loop instead of typing in between.
-    if (typingNow_)
+    // One slice per pass of the event loop; a later call's keys join the
+    // queue, so two calls never interleave. A key that waits runs the loop:
+    // the guard keeps this from typing inside itself meanwhile.
+    if (typingNow_ || typing_.isEmpty())
         return;
-    typingNow_ = true;
-    while (!typing_.isEmpty() && transmit_) {
-        const PendingKey k = typing_.takeFirst();
-        QKeyEvent press(QEvent::KeyPress, k.code, Qt::NoModifier, k.text);
-        QCoreApplication::sendEvent(transmit_, &press);
+    if (!transmit_) {
+        typing_.clear();
+        return;
     }
-    typing_.clear();
+    typingNow_ = true;
+    const QByteArray slice = typing_.left(kKeysPerSlice);
+    typing_.remove(0, slice.size());
+    transmit_->typeKeys(slice);
     typingNow_ = false;
+    if (!typing_.isEmpty())
+        QTimer::singleShot(0, this, &StationAutomation::typeQueuedKeys);
 }
 
 void StationAutomation::checkState()

@@ -12,7 +12,7 @@
 struct ControlResult;
 class TerminalCore;
 class WidgetControls;
-class QWidget;
+class TransmitWindow;
 
 // The station as scripts reach it on the session bus: every window's
 // controls, the open prompts, the transmit window and the station's state.
@@ -23,7 +23,7 @@ class StationAutomation final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.halvix.Station1")
 public:
-    StationAutomation(TerminalCore& core, QWidget* transmitWindow, QObject* parent = nullptr);
+    StationAutomation(TerminalCore& core, TransmitWindow* transmitWindow, QObject* parent = nullptr);
     ~StationAutomation() override;
 
     // Offers the methods on the session bus under `service`. False, with
@@ -56,17 +56,13 @@ private:
     void checkState();
 
     TerminalCore& core_;
-    QPointer<QWidget> transmit_;
+    QPointer<TransmitWindow> transmit_;
     WidgetControls* controls_;
     StationState state_;
     QTimer stateTimer_;
     QByteArray lastState_;
     QString lastProblem_;
     QString registeredService_;
-    struct PendingKey {
-        int code;
-        QString text;
-    };
-    QList<PendingKey> typing_;
+    QByteArray typing_; // keys waiting to be typed
     bool typingNow_ = false;
 };

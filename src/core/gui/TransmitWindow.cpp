@@ -66,22 +66,43 @@ void TransmitWindow::keyPressEvent(QKeyEvent* e)
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
+    typeKeys(keys);
+}
+
+void TransmitWindow::typeKeys(const QByteArray& keys)
+{
+    if (!keyHandler_)
+        return;
+    // Each key goes to its handler (the TNC) at once; what they show is put
+    // into the window in runs, so a long line costs no more than a short one.
     QTextCursor c = textCursor();
+    QString run;
+    auto flush = [&c, &run] {
+        if (!run.isEmpty())
+            c.insertText(run);
+        run.clear();
+    };
     for (char k : keys) {
         const char shown = keyHandler_(k);
         switch (shown) {
         case 0:
             break;
         case '\r':
+            flush();
             c.insertBlock();
             break;
         case '\b':
-            c.deletePreviousChar();
+            if (!run.isEmpty()) {
+                run.chop(1);
+            } else {
+                c.deletePreviousChar();
+            }
             break;
         default:
             if (static_cast<unsigned char>(shown) >= 32)
-                c.insertText(QString(QChar::fromLatin1(shown)));
+                run += QChar::fromLatin1(shown);
         }
     }
+    flush();
     setTextCursor(c);
 }

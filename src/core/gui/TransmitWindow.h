@@ -23,6 +23,10 @@ public:
         copy_ = std::move(copy);
     }
 
+    // Keys as typed (after the window's own key mapping): each goes to the
+    // key handler; the window shows what it returns. Scripts type here.
+    void typeKeys(const QByteArray& keys);
+
     void appendToLastLine(const QByteArray& text) override;
     void newLine() override;
 
