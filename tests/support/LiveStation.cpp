@@ -1,5 +1,7 @@
 #include "support/LiveStation.h"
 
+#include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,26 +19,6 @@ namespace {
 
 constexpr int kStartMs = 20000;
 constexpr int kSettleMs = 1500;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Polls without an event loop of its own: the children write to files.
-bool pollUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // A test that dies leaves no station, simulator or watch behind.
 void diesWithTheTest(QProcess& p)
@@ -132,11 +114,11 @@ bool LiveStation::start()
     tncsim_.setStandardOutputFile(dir_.filePath(QStringLiteral("tncsim.out")));
     tncsim_.setStandardErrorFile(dir_.filePath(QStringLiteral("tncsim.err")));
     tncsim_.start(program(QStringLiteral("halvix-tncsim")), simArgs);
-    if (!pollUntil(
+    if (!waitUntil(
             [&] { return QFileInfo(link).isSymLink() || tncsim_.state() == QProcess::NotRunning; }, 5000)
         || !QFileInfo(link).isSymLink())
         return fail(QStringLiteral("halvix-tncsim did not start: ")
-            + QString::fromLocal8Bit(readAll(dir_.filePath(QStringLiteral("tncsim.err")))));
+            + QString::fromLocal8Bit(readFile(dir_.filePath(QStringLiteral("tncsim.err")))));
 
     QByteArray ini = options_.ini;
     if (!ini.isEmpty() && !ini.endsWith('\n'))
@@ -200,7 +182,7 @@ bool LiveStation::start()
                 }
             }
         }
-        pollUntil([] { return false; }, 200);
+        waitUntil([] { return false; }, 200);
     }
     return fail(
         QStringLiteral("the station did not start within %1 s: %2\nits standard error:\n%3")
@@ -246,9 +228,9 @@ std::unique_ptr<CtlWatch> LiveStation::watch()
     w->process_.start(program(QStringLiteral("halvix-ctl")),
         { QStringLiteral("--name"), busName_, QStringLiteral("watch") });
     // It says so on standard error once it is subscribed.
-    const bool ready = pollUntil(
+    const bool ready = waitUntil(
         [&] {
-            return readAll(w->errPath_).contains("watching ") || w->process_.state() == QProcess::NotRunning;
+            return readFile(w->errPath_).contains("watching ") || w->process_.state() == QProcess::NotRunning;
         },
         10000);
     if (!ready || w->process_.state() == QProcess::NotRunning) {
@@ -260,12 +242,12 @@ std::unique_ptr<CtlWatch> LiveStation::watch()
 
 QByteArray LiveStation::transcript() const
 {
-    return readAll(dir_.filePath(QStringLiteral("tnc.transcript")));
+    return readFile(dir_.filePath(QStringLiteral("tnc.transcript")));
 }
 
 bool LiveStation::waitForTranscript(const QByteArray& text, int ms) const
 {
-    return pollUntil([&] { return transcript().contains(text); }, ms);
+    return waitUntil([&] { return transcript().contains(text); }, ms);
 }
 
 bool LiveStation::stop(int ms)
@@ -297,7 +279,7 @@ bool LiveStation::exitedNormally() const
 
 QString LiveStation::stationErr() const
 {
-    return QString::fromLocal8Bit(readAll(dir_.filePath(QStringLiteral("halvix.err"))));
+    return QString::fromLocal8Bit(readFile(dir_.filePath(QStringLiteral("halvix.err"))));
 }
 
 CtlWatch::CtlWatch(QString dir)
@@ -315,7 +297,7 @@ CtlWatch::~CtlWatch()
 
 QStringList CtlWatch::lines() const
 {
-    QByteArray out = readAll(outPath_).mid(skip_);
+    QByteArray out = readFile(outPath_).mid(skip_);
     // Only whole lines: the last one may still be on its way.
     out.truncate(out.lastIndexOf('\n') + 1);
     QStringList result = QString::fromUtf8(out).split(QLatin1Char('\n'));
@@ -325,14 +307,14 @@ QStringList CtlWatch::lines() const
 
 void CtlWatch::clear()
 {
-    const QByteArray out = readAll(outPath_);
+    const QByteArray out = readFile(outPath_);
     skip_ = out.lastIndexOf('\n') + 1;
 }
 
 QString CtlWatch::waitForLine(const QString& prefix, const QString& contains, int ms)
 {
     QString found;
-    pollUntil(
+    waitUntil(
         [&] {
             for (const QString& line : lines())
                 if (line.startsWith(prefix) && line.contains(contains)) {
@@ -354,5 +336,5 @@ int CtlWatch::waitForExit(int ms)
 
 QString CtlWatch::err() const
 {
-    return QString::fromUtf8(readAll(errPath_));
+    return QString::fromUtf8(readFile(errPath_));
 }
