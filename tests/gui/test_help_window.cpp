@@ -215,6 +215,7 @@ TEST(HelpKeys, F1InAWindowOpensThatWindowsPage)
         { "TFormLog", "log-window.html" },
         { "TFormMacro", "macro-window.html" },
         { "TFormMain", "main-window.html" },
+        { "TFormEdit", "editor.html" },
     };
     for (const Case& c : cases) {
         QWidget* w = qstrcmp(c.window, "TFormMain") == 0

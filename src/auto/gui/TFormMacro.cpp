@@ -28,6 +28,8 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     QMenu* menu = bar->addMenu(QStringLiteral("Macros"));
+    menu->addAction(
+        QStringLiteral("Edit macro file"), this, [this] { emit editMacroFileRequested(macroFileInUse()); });
     menu->addAction(QStringLiteral("Load macro file"), this, [this] {
         const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Macro File to Load ?"),
             station_.stationDir, QStringLiteral("Macro Files (*.mac *.MAC)"));

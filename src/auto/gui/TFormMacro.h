@@ -28,6 +28,10 @@ public:
     QString macroFileInUse() const;
     QPushButton* button(int index) const { return buttons_[index]; }
 
+signals:
+    // "Edit macro file": the macro file in use, for the text editor.
+    void editMacroFileRequested(const QString& path);
+
 protected:
     void showEvent(QShowEvent* e) override;
 

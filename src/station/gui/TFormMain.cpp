@@ -5,6 +5,7 @@
 #include "auto/gui/WatchedCallsPanel.h"
 #include "core/CallCapture.h"
 #include "core/Callsigns.h"
+#include "core/EditorFiles.h"
 #include "core/GridLocator.h"
 #include "core/LinkState.h"
 #include "core/Station.h"
@@ -15,6 +16,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
+#include "core/gui/TFormEdit.h"
 #include "core/gui/TransmitWindow.h"
 #include "log/gui/TFormLog.h"
 #include "media/MediaSoundPlayer.h"
@@ -81,7 +83,7 @@ const ToolTip kToolTips[] = {
     { "CTD", "Capture the received text to disk", "comes with the capture files" },
     { "Lurk", "Lurk: follow the stations on the channel", "comes with the lurk monitor" },
     { "Log", "Show the logbook", nullptr },
-    { "Notes", "Edit the notebook file", "comes with the text editor" },
+    { "Notes", "Edit the notebook file", nullptr },
     { "CardFile", "Show the index card file", "comes with the second log" },
     { "eQSLs", "Show the eQSL cards of the logged station", "comes with the eQSL card display" },
     { "CQ", "Call CQ", "comes with the automatic CQ calls" },
@@ -229,6 +231,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     log_ = new TFormLog(station_, core_->log(), core_->callLists().log, this);
     buildMenus();
     wireToolbars();
+    wireFileEditing();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -1273,4 +1276,78 @@ void TFormMain::runExternal(int index)
     const QString message = startExternalProgram(station_.settings.externalMenuPath[index]);
     if (!message.isEmpty())
         station_.prompter.warning(message);
+}
+
+void TFormMain::wireFileEditing()
+{
+    editor_ = new TFormEdit(station_, this);
+    auto stationFile = [this](const QString& name) { return resolveStationFile(station_.stationDir, name); };
+    auto sameFile = [](const QString& a, const QString& b) {
+        const QString ca = QFileInfo(a).canonicalFilePath();
+        return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    };
+    auto editNotebook = [this, stationFile] { editor_->OpenInEditor(stationFile(kNotebookFile)); };
+
+    // The File menu's editing entries stand before Exit.
+    auto* exit = findChild<QAction*>(QStringLiteral("Exit1"));
+    auto* file = qobject_cast<QMenu*>(exit->parent());
+    QMenu* edit = new QMenu(QStringLiteral("&Edit"), file);
+    edit->setObjectName(QStringLiteral("FileEdit"));
+    for (const EditorMenuItem& item : kEditMenuItems)
+        edit->addAction(QString::fromLatin1(item.caption), this,
+            [this, kind = item.kind] { editor_->EditFileOfKind(kind); });
+    file->insertMenu(exit, edit);
+    QAction* print = new QAction(QStringLiteral("&Print"), file);
+    print->setObjectName(QStringLiteral("FilePrint"));
+    connect(print, &QAction::triggered, this, [this] { editor_->PrintFileOfKind(kAllFilesKind); });
+    file->insertAction(exit, print);
+    QMenu* notebook = new QMenu(QStringLiteral("Notebook"), file);
+    notebook->addAction(QStringLiteral("Edit"), this, editNotebook);
+    file->insertMenu(exit, notebook);
+    for (const EditorMenuItem& type : kFileTypeSubmenus) {
+        QMenu* sub = new QMenu(QString::fromLatin1(type.caption), file);
+        sub->addAction(
+            QStringLiteral("Edit"), this, [this, kind = type.kind] { editor_->EditFileOfKind(kind); });
+        sub->addAction(
+            QStringLiteral("Print"), this, [this, kind = type.kind] { editor_->PrintFileOfKind(kind); });
+        file->insertMenu(exit, sub);
+    }
+    file->insertSeparator(exit);
+
+    QAction* notes = toolActions_.value(QStringLiteral("Notes"));
+    notes->setEnabled(true);
+    notes->setToolTip(QString::fromLatin1(toolTipFor(QStringLiteral("Notes"))->does));
+    connect(notes, &QAction::triggered, this, editNotebook);
+
+    // The call list: the editor shows the list as it stands now and the
+    // station takes the file in again once it is saved.
+    auto editCallsigns = [this] {
+        saveCallsigns();
+        editor_->OpenInEditor(callsignFilePath(station_));
+    };
+    callMenu_->addAction(QStringLiteral("Edit Callsigns"), this, editCallsigns);
+    auto* popupEdit = new QAction(QStringLiteral("Edit Callsigns"), callBox_);
+    connect(popupEdit, &QAction::triggered, this, editCallsigns);
+    callBox_->addAction(popupEdit);
+
+    // Right-click on "Macros": the macro file of the contest or the usual one.
+    auto macroFile = [this, stationFile] {
+        const Settings& s = station_.settings;
+        return stationFile(
+            s.contestActive && !s.contestMacroFile.isEmpty() ? s.contestMacroFile : s.macroFile);
+    };
+    auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+    QWidget* macrosButton = bar->widgetForAction(toolActions_.value(QStringLiteral("Macros")));
+    macrosButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(macrosButton, &QWidget::customContextMenuRequested, this,
+        [this, macroFile] { editor_->OpenInEditor(macroFile()); });
+    connect(macros_, &TFormMacro::editMacroFileRequested, editor_,
+        [this](const QString& path) { editor_->OpenInEditor(path); });
+
+    connect(editor_, &TFormEdit::saved, this, [this, sameFile](const QString& path) {
+        if (sameFile(path, callsignFilePath(station_)))
+            loadCallsigns();
+        if (sameFile(path, macros_->macroFileInUse()))
+            macros_->LoadMacros();
+    });
 }

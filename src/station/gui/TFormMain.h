@@ -24,6 +24,7 @@ class ModePages;
 class WatchedCallsPanel;
 class TFormMacro;
 class TFormLog;
+class TFormEdit;
 class EventSounds;
 class SoundPlayer;
 class QLabel;
@@ -63,6 +64,7 @@ public:
     EventSounds& sounds() { return *sounds_; }
     TFormMacro* macroWindow() const { return macros_; }
     TFormLog* logWindow() const { return log_; }
+    TFormEdit* editor() const { return editor_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -100,6 +102,8 @@ private:
     void buildModesMenu();
     void buildInterfaceAndRadioMenus(QMenu* tools);
     void wireToolbars();
+    // The text editor's entry points: File menus, "Notes", call list and macro files.
+    void wireFileEditing();
     void showLogWindow();
     void startUp();
     void Timer1Timer();
@@ -148,6 +152,7 @@ private:
     WatchedCallsPanel* watched_ = nullptr;
     TFormMacro* macros_ = nullptr;
     TFormLog* log_ = nullptr;
+    TFormEdit* editor_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
