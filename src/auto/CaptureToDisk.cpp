@@ -19,8 +19,8 @@ CaptureToDisk::CaptureToDisk(Station& station, QObject* parent)
 CaptureToDisk::~CaptureToDisk()
 {
     if (running_) {
-        file_.write(RecorderFiles::lineBytes(RecorderFiles::markerStart(station_.clock)
-                        + " CAPTURE TO DISK STOPPED")
+        file_.write(
+            RecorderFiles::lineBytes(RecorderFiles::markerStart(station_.clock) + " CAPTURE TO DISK STOPPED")
             + "\r\n");
         file_.close();
     }
@@ -53,8 +53,9 @@ bool CaptureToDisk::CaptureStart()
     file_.setFileName(path);
     const QByteArray marker
         = RecorderFiles::lineBytes(RecorderFiles::markerStart(station_.clock) + " CAPTURE TO DISK STARTED");
-    const bool opened = RecorderFiles::makeFolderFor(path) && file_.open(QIODevice::WriteOnly | QIODevice::Append)
-        && file_.write(marker) == marker.size() && file_.flush();
+    const bool opened = RecorderFiles::makeFolderFor(path)
+        && file_.open(QIODevice::WriteOnly | QIODevice::Append) && file_.write(marker) == marker.size()
+        && file_.flush();
     if (!opened) {
         file_.close();
         RecorderFiles::warnLater(

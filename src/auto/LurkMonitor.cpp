@@ -39,14 +39,16 @@ bool LurkMonitor::append(const QByteArray& text)
     const QString path = fileName();
     QFile file(path);
     const QByteArray bytes = RecorderFiles::lineBytes(text);
-    const bool written = RecorderFiles::makeFolderFor(path) && file.open(QIODevice::WriteOnly | QIODevice::Append)
-        && file.write(bytes) == bytes.size() && file.flush();
+    const bool written = RecorderFiles::makeFolderFor(path)
+        && file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()
+        && file.flush();
     file.close();
     if (written && file.error() == QFileDevice::NoError)
         return true;
     // Off before the warning is queued, so the lines after it add no more.
     setOn(false);
-    RecorderFiles::warnLater(this, station_.prompter, QStringLiteral("Writing to ") + QDir::toNativeSeparators(path));
+    RecorderFiles::warnLater(
+        this, station_.prompter, QStringLiteral("Writing to ") + QDir::toNativeSeparators(path));
     return false;
 }
 

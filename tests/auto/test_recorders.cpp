@@ -46,7 +46,10 @@ struct Fixture : TemporaryStationDir, TerminalFixture<> {
         for (const QByteArray& l : lines)
             receive(l + "\r\n");
     }
-    QString path(const char* relative) const { return QDir(dir.path()).filePath(QString::fromLatin1(relative)); }
+    QString path(const char* relative) const
+    {
+        return QDir(dir.path()).filePath(QString::fromLatin1(relative));
+    }
     QList<QByteArray> fileLines(const char* relative) const
     {
         QByteArray bytes = readFile(path(relative));
@@ -90,9 +93,10 @@ TEST(CaptureToDisk, WritesTheLinesBetweenItsMarkersAndAppendsToTheDaysFile)
     f.capture().CaptureStart();
     f.receive("again\r\n");
     f.capture().CaptureStop();
-    const QList<QByteArray> expected = { "*** 01-Jan-2026 09:05 CAPTURE TO DISK STARTED", "first line", "tab\there",
-        "*** 01-Jan-2026 09:05 CAPTURE TO DISK STOPPED", "", "*** 01-Jan-2026 09:05 CAPTURE TO DISK STARTED",
-        "again", "*** 01-Jan-2026 09:05 CAPTURE TO DISK STOPPED", "" };
+    const QList<QByteArray> expected = { "*** 01-Jan-2026 09:05 CAPTURE TO DISK STARTED", "first line",
+        "tab\there", "*** 01-Jan-2026 09:05 CAPTURE TO DISK STOPPED", "",
+        "*** 01-Jan-2026 09:05 CAPTURE TO DISK STARTED", "again",
+        "*** 01-Jan-2026 09:05 CAPTURE TO DISK STOPPED", "" };
     EXPECT_EQ(f.fileLines(kCapture), expected);
     EXPECT_TRUE(f.warnings().isEmpty());
 }
@@ -134,7 +138,8 @@ TEST(CaptureToDisk, ACaptureAcrossMidnightKeepsItsFileAndTheNextStartUsesTheNewD
     ASSERT_EQ(first.size(), 4);
     EXPECT_EQ(first[1], "after midnight");
     EXPECT_EQ(first[2], "*** 02-Jan-2026 00:01 CAPTURE TO DISK STOPPED");
-    EXPECT_EQ(f.fileLines("CaptureFiles/20260102.RUN").value(0), "*** 02-Jan-2026 00:01 CAPTURE TO DISK STARTED");
+    EXPECT_EQ(
+        f.fileLines("CaptureFiles/20260102.RUN").value(0), "*** 02-Jan-2026 00:01 CAPTURE TO DISK STARTED");
 }
 
 TEST(CaptureToDisk, NotesOfOtherFeaturesFollowTheStamp)
@@ -145,8 +150,8 @@ TEST(CaptureToDisk, NotesOfOtherFeaturesFollowTheStamp)
     f.capture().automaticNote("QSP < \"K1ABC.OUT\"");
     EXPECT_TRUE(f.capture().running()) << "a message received starts a capture";
     f.capture().note("QTC > K1ABC");
-    const QList<QByteArray> expected = { kStarted, "*** 01-Jan-2026 00:00QSP < \"K1ABC.OUT\"",
-        "*** 01-Jan-2026 00:00QTC > K1ABC" };
+    const QList<QByteArray> expected
+        = { kStarted, "*** 01-Jan-2026 00:00QSP < \"K1ABC.OUT\"", "*** 01-Jan-2026 00:00QTC > K1ABC" };
     EXPECT_EQ(f.fileLines(kCapture), expected);
 
     Fixture off;
@@ -221,8 +226,8 @@ TEST(CaptureTriggers, ASelcalOrZczcStartsAndNnnnStops)
         Fixture f(CommMode::Baudot);
         f.station.linkState = LinkState::SelcalActive;
         f.receiveLines({ "idle noise", heard, "message text", "NNNN", "more noise" });
-        const QList<QByteArray> expected
-            = { kStarted, heard, "message text", "NNNN", "*** 01-Jan-2026 00:00 CAPTURE TO DISK STOPPED", "" };
+        const QList<QByteArray> expected = { kStarted, heard, "message text", "NNNN",
+            "*** 01-Jan-2026 00:00 CAPTURE TO DISK STOPPED", "" };
         EXPECT_EQ(f.fileLines(kCapture), expected) << heard.constData();
         EXPECT_EQ(f.station.linkState, LinkState::SelcalActive);
     }
@@ -293,8 +298,8 @@ TEST(Lurk, ToggleWritesItsMarkersAndOffWritesNothing)
     f.receive(kBulletin + "\r\n");
     f.lurk().LurkToggle();
     f.receive("R:260101/0001Z another one\r\n");
-    const QList<QByteArray> expected
-        = { "*** 01-Jan-2026 00:00 Lurk TO DISK STARTED", kBulletin, "*** 01-Jan-2026 00:00 Lurk TO DISK STOPPED" };
+    const QList<QByteArray> expected = { "*** 01-Jan-2026 00:00 Lurk TO DISK STARTED", kBulletin,
+        "*** 01-Jan-2026 00:00 Lurk TO DISK STOPPED" };
     EXPECT_EQ(f.fileLines(kLurk), expected);
     EXPECT_EQ(states, (QList<bool> { true, false }));
 }
@@ -323,7 +328,7 @@ TEST(RecorderFailure, AFullDiskStopsTheCaptureOnceAndTheLinesGoOn)
     f.receive("written\r\n");
     const qint64 size = QFileInfo(f.path(kCapture)).size();
     // The file may not grow any more: a full disk for this process alone.
-    struct rlimit old {};
+    struct rlimit old { };
     getrlimit(RLIMIT_FSIZE, &old);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit full = old;
@@ -336,7 +341,8 @@ TEST(RecorderFailure, AFullDiskStopsTheCaptureOnceAndTheLinesGoOn)
 
     EXPECT_TRUE(stopped);
     EXPECT_EQ(f.warnings(), QStringList { QStringLiteral("Writing to ") + f.path(kCapture) });
-    EXPECT_EQ(f.dispatched, (QList<QByteArray> { "written", "lost to the disk", "second", "*** DISCONNECTED", "third" }));
+    EXPECT_EQ(f.dispatched,
+        (QList<QByteArray> { "written", "lost to the disk", "second", "*** DISCONNECTED", "third" }));
     EXPECT_TRUE(f.windowShows("third"));
     EXPECT_EQ(f.fileLines(kCapture), (QList<QByteArray> { kStarted, "written" }));
     f.capture().CaptureStart();

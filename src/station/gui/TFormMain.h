@@ -100,6 +100,8 @@ private:
     void buildModesMenu();
     void buildInterfaceAndRadioMenus(QMenu* tools);
     void wireToolbars();
+    // The "CTD" and " Lurk" buttons over the two recorders.
+    void wireRecorders();
     void showLogWindow();
     void startUp();
     void Timer1Timer();
