@@ -18,7 +18,10 @@ struct Fixture : MainWindowFixture {
     QAction* ctd() const { return form->toolButton("CTD"); }
     QAction* lurk() const { return form->toolButton("Lurk"); }
     CaptureToDisk& capture() { return form->core().capture(); }
-    QString path(const char* relative) const { return QDir(dir.path()).filePath(QString::fromLatin1(relative)); }
+    QString path(const char* relative) const
+    {
+        return QDir(dir.path()).filePath(QString::fromLatin1(relative));
+    }
 };
 } // namespace
 
@@ -61,7 +64,8 @@ TEST(RecorderButtons, AFailedStartLeavesTheButtonUp)
     EXPECT_FALSE(f.ctd()->isChecked());
     EXPECT_FALSE(f.capture().running());
     QApplication::processEvents();
-    EXPECT_EQ(f.prompter.texts(), QStringList { QStringLiteral("Opening ") + f.path("CaptureFiles/20261215.RUN") });
+    EXPECT_EQ(
+        f.prompter.texts(), QStringList { QStringLiteral("Opening ") + f.path("CaptureFiles/20261215.RUN") });
 }
 
 TEST(RecorderButtons, UntickingSelcalWhileCapturingAMessageStopsTheCapture)
