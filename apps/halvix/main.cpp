@@ -10,6 +10,7 @@
 #include "platform/SerialTncLink.h"
 #include "platform/StationDir.h"
 #include "platform/UnixSignals.h"
+#include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
 
 #include <QApplication>
@@ -156,6 +157,9 @@ int main(int argc, char** argv)
     // Settings read, port opened, log open: what a script waits for.
     automation.state().addField(QStringLiteral("started"),
         [&main] { return QJsonValue(main.lifecycle().runPhase() >= Lifecycle::Running); });
+    automation.state().addField(
+        QStringLiteral("capturing"), [&main] { return main.core().capture().running(); });
+    automation.state().addField(QStringLiteral("lurking"), [&main] { return main.core().lurk().on(); });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

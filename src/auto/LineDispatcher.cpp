@@ -30,6 +30,12 @@ void LineDispatcher::play(int index)
         hooks_.playSound(index);
 }
 
+void LineDispatcher::stopCapture()
+{
+    if (station_.settings.autoCaptureToDisk && hooks_.stopCapture)
+        hooks_.stopCapture();
+}
+
 bool LineDispatcher::carrierActive() const
 {
     // A port that cannot report its modem lines (a pseudo-terminal) counts
@@ -169,13 +175,17 @@ void LineDispatcher::keyboardAnalysers(const QByteArray& line)
         break;
     case LinkState::SelcalActive:
         if ((!station_.settings.myCallsign.isEmpty() && line.contains(station_.settings.myCallsign))
-            || line.contains("ZCZC"))
+            || line.contains("ZCZC")) {
             station_.linkState = LinkState::SelcalCapturing;
+            if (station_.settings.autoCaptureToDisk && hooks_.startCapture)
+                hooks_.startCapture(line);
+        }
         break;
     case LinkState::SelcalCapturing:
         if (line.contains("NNNN")) {
             station_.linkState = LinkState::SelcalActive;
             receive_.colourLastLine(plain);
+            stopCapture();
         }
         break;
     case LinkState::CallingStation:
@@ -262,6 +272,7 @@ bool LineDispatcher::disconnectDetection(const QByteArray& line, const char* pat
     connect_.clearChain();
     station_.currentCall.clear();
     station_.autoCqCount = 1;
+    stopCapture();
     station_.linkState = LinkState::Monitoring;
     return true;
 }

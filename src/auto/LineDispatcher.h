@@ -33,8 +33,11 @@ public:
         std::function<void(const QByteArray& call)> setCurrentCall;
         std::function<void()> watchedCallsChanged;
         std::function<void()> logQso;
-        // "Auto Capture to Disk" on a connect: start a capture with this line.
+        // "Auto Capture to Disk" on a connect or a selcal heard: start a
+        // capture with this line.
         LineHandler startCapture;
+        // "Auto Capture to Disk" on a disconnect or "NNNN": stop the capture.
+        std::function<void()> stopCapture;
         // The messages waiting for a station that just connected to us.
         std::function<void(const QByteArray& call)> offerMail;
     };
@@ -85,6 +88,7 @@ private:
     bool smartCapture(const QByteArray& line, const QByteArray& pattern);
     void clusterZapp(const QByteArray& line);
     void play(int index);
+    void stopCapture();
     bool carrierActive() const;
 
     Station& station_;

@@ -24,6 +24,8 @@ TerminalCore::TerminalCore(
     , preparation_(station, driver_, modes_)
     , connect_(station, driver_)
     , dispatcher_(station, receive_, transmitter_, connect_, watched_)
+    , capture_(station)
+    , lurk_(station)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
 {
     LineDispatcher::Hooks hooks;
@@ -31,7 +33,13 @@ TerminalCore::TerminalCore(
     hooks.carrierDetect = [this] { return link_.carrierDetect(); };
     hooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     hooks.watchedCallsChanged = [this] { Q_EMIT watchedCallsChanged(); };
+    hooks.startCapture = [this](const QByteArray& line) { capture_.automaticStart(line); };
+    hooks.stopCapture = [this] { capture_.automaticStop(); };
     dispatcher_.setHooks(hooks);
+    dispatcher_.addConsumer(
+        LineDispatcher::Consumer::Capture, [this](const QByteArray& line) { capture_.CaptureLine(line); });
+    dispatcher_.addConsumer(
+        LineDispatcher::Consumer::Lurk, [this](const QByteArray& line) { lurk_.LurkLine(line); });
     connect(&log_, &LogSession::vhfFlagChanged, this, [this](bool vhf) { station_.settings.vhfLog = vhf; });
     connect(&log_, &LogSession::settingsEdited, this, &TerminalCore::settingsChanged);
     ModeSwitch::Hooks modeHooks;

@@ -1,5 +1,7 @@
 #pragma once
+#include "auto/CaptureToDisk.h"
 #include "auto/LineDispatcher.h"
+#include "auto/LurkMonitor.h"
 #include "auto/WatchedCalls.h"
 #include "core/CallHistory.h"
 #include "core/ReceivePipeline.h"
@@ -47,6 +49,9 @@ public:
     TncLink& link() { return link_; }
     ReceivePipeline& receive() { return receive_; }
     LineDispatcher& dispatcher() { return dispatcher_; }
+    // The two recorders of received text, fed by the dispatcher.
+    CaptureToDisk& capture() { return capture_; }
+    LurkMonitor& lurk() { return lurk_; }
     PacketConnect& packetConnect() { return connect_; }
     WatchedCalls& watchedCalls() { return watched_; }
     CurrentCallState& callLists() { return callLists_; }
@@ -101,6 +106,8 @@ private:
     WatchedCalls watched_;
     CurrentCallState callLists_;
     LineDispatcher dispatcher_;
+    CaptureToDisk capture_;
+    LurkMonitor lurk_;
     StatusBarTexts status_;
     bool receiveDetached_ = false;
     LogSession log_;

@@ -80,8 +80,8 @@ const ToolTip kToolTips[] = {
     { "Macros", "Show the macro buttons", nullptr },
     { "CW ID", "Send the CW identification", nullptr },
     { "Events", "Show the timed events", "comes with the events window" },
-    { "CTD", "Capture the received text to disk", "comes with the capture files" },
-    { "Lurk", "Lurk: follow the stations on the channel", "comes with the lurk monitor" },
+    { "CTD", "Toggle \"Capture to Disk\"", nullptr },
+    { "Lurk", "Lurk Mode", nullptr },
     { "Log", "Show the logbook", nullptr },
     { "Notes", "Edit the notebook file", nullptr },
     { "CardFile", "Show the index card file", "comes with the second log" },
@@ -232,6 +232,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     buildMenus();
     wireToolbars();
     wireFileEditing();
+    wireRecorders();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -702,6 +703,36 @@ void TFormMain::wireToolbars()
     });
     wire("Log", [this] { showLogWindow(); });
     toolActions_.value(QStringLiteral("TX"))->setCheckable(true);
+}
+
+void TFormMain::wireRecorders()
+{
+    QAction* ctd = toolActions_.value(QStringLiteral("CTD"));
+    QAction* lurk = toolActions_.value(QStringLiteral("Lurk"));
+    CaptureToDisk* capture = &core_->capture();
+    LurkMonitor* monitor = &core_->lurk();
+    // Pressed exactly while the recorder runs: a failed start or a write
+    // error shows at once, and the main timer checks every second as well.
+    auto follow = [ctd, lurk, capture, monitor] {
+        ctd->setChecked(capture->running());
+        lurk->setChecked(monitor->on());
+    };
+    for (QAction* a : { ctd, lurk }) {
+        a->setEnabled(true);
+        a->setCheckable(true);
+    }
+    connect(ctd, &QAction::triggered, this, [capture, follow] {
+        capture->CaptureToggle();
+        follow();
+    });
+    connect(lurk, &QAction::triggered, this, [monitor, follow] {
+        monitor->LurkToggle();
+        follow();
+    });
+    connect(capture, &CaptureToDisk::stateChanged, this, follow);
+    connect(monitor, &LurkMonitor::stateChanged, this, follow);
+    connect(&timer1_, &QTimer::timeout, this, follow);
+    connect(pages_, &ModePages::selcalCaptureEnds, capture, &CaptureToDisk::CaptureStop);
 }
 
 void TFormMain::showLogWindow()

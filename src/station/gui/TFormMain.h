@@ -104,6 +104,8 @@ private:
     void wireToolbars();
     // The text editor's entry points: File menus, "Notes", call list and macro files.
     void wireFileEditing();
+    // The "CTD" and " Lurk" buttons over the two recorders.
+    void wireRecorders();
     void showLogWindow();
     void startUp();
     void Timer1Timer();

@@ -247,8 +247,11 @@ QWidget* ModePages::buildAmtor()
     auto* layout = new QHBoxLayout(page);
     selcal_ = new QCheckBox(QStringLiteral("SELCAL"), page);
     selcal_->setObjectName(QStringLiteral("CheckBoxSELCAL"));
-    connect(selcal_, &QCheckBox::toggled, this,
-        [this](bool on) { station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring; });
+    connect(selcal_, &QCheckBox::toggled, this, [this](bool on) {
+        if (station_.linkState == LinkState::SelcalCapturing)
+            Q_EMIT selcalCaptureEnds();
+        station_.linkState = on ? LinkState::SelcalActive : LinkState::Monitoring;
+    });
     quiescent_ = new QCheckBox(QStringLiteral("Quiescent QRV"), page);
     quiescent_->setObjectName(QStringLiteral("CheckBoxQuiescent"));
     connect(quiescent_, &QCheckBox::toggled, this, [this](bool on) { station_.quiescentQrv = on; });

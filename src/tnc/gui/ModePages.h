@@ -41,6 +41,8 @@ Q_SIGNALS:
     void readTheMailRequested();
     // "Voice 1" .. "Voice 4" on the SSB/FM page (1..4).
     void voiceRequested(int number);
+    // The "SELCAL" box changed while a selcal message was being captured.
+    void selcalCaptureEnds();
 
 private:
     QWidget* buildPacket();
