@@ -511,9 +511,8 @@ void TFormMain::buildMenus()
         });
     }
     QAction* printerSetup = tools->addAction(QStringLiteral("Printer Setup"), this, [this] {
-        if (!printer_)
-            printer_ = std::make_unique<QPrinter>();
-        QPageSetupDialog(printer_.get(), this).exec();
+        // One printer for the station: the editor prints what is set here.
+        QPageSetupDialog(&editor_->printer(), this).exec();
     });
     printerSetup->setObjectName(QStringLiteral("PrinterSetup1"));
     buildInterfaceAndRadioMenus(tools);

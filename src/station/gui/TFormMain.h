@@ -33,7 +33,6 @@ class QComboBox;
 class QAction;
 class QMenu;
 class QVBoxLayout;
-class QPrinter;
 class FindDialog;
 
 // The station's main window: receive and transmit windows, call group,
@@ -186,7 +185,6 @@ private:
     QAction* wordWrap_ = nullptr;
     FindInText find_;
     FindDialog* findDialog_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
     QString helpFile_;
     bool firstShow_ = true;
     int pendingIncomingHeight_ = 0;
