@@ -209,7 +209,11 @@ void TFormEdit::OpenInEditor(const QString& name)
     }
     if (!settleChanges())
         return;
-    const QString path = QFileInfo(name).isAbsolute() ? name : resolveStationFile(station_.stationDir, name);
+    openAndShow(QFileInfo(name).isAbsolute() ? name : resolveStationFile(station_.stationDir, name));
+}
+
+void TFormEdit::openAndShow(const QString& path)
+{
     const std::optional<QString> text = session_.open(path);
     if (!text)
         return;
@@ -223,13 +227,8 @@ void TFormEdit::EditFileOfKind(int kind)
         return;
     openFolder_ = station_.stationDir;
     const QString path = askFile(FileQuestion::Open, QStringLiteral("File to Edit ?"), kind);
-    if (path.isEmpty())
-        return;
-    const std::optional<QString> text = session_.open(path);
-    if (!text)
-        return;
-    loadIntoMemo(*text);
-    showAndRaise();
+    if (!path.isEmpty())
+        openAndShow(path);
 }
 
 void TFormEdit::PrintFileOfKind(int kind)

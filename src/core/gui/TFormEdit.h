@@ -75,6 +75,8 @@ private:
     void showSearchBox(bool withReplace);
     void findNextCommand();
     void chooseFont();
+    // Loads the file (a missing one gives an empty text) and shows the window.
+    void openAndShow(const QString& path);
     void loadIntoMemo(const QString& text);
     void applyLook();
     void showAndRaise();
