@@ -7,6 +7,7 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "log/LogSession.h"
+#include "station/FileTransfer.h"
 #include "station/KeyOperations.h"
 #include "tnc/ModeSwitch.h"
 #include "tnc/PacketConnect.h"
@@ -55,6 +56,8 @@ public:
     Transmitter& transmitter() { return transmitter_; }
     TncDriver& tnc() { return driver_; }
     KeyOperations& keys() { return keys_; }
+    // File sending and playback, stepped by perSecond().
+    FileTransfer& transfer() { return transfer_; }
     ModeSwitch& modes() { return modes_; }
     TncPreparation& preparation() { return preparation_; }
     ResponseWatch& responseWatch() { return watch_; }
@@ -95,6 +98,7 @@ private:
     Transmitter transmitter_;
     TncDriver driver_;
     KeyOperations keys_;
+    FileTransfer transfer_;
     ModeSwitch modes_;
     TncPreparation preparation_;
     PacketConnect connect_;
