@@ -201,6 +201,7 @@ void TerminalCore::settingsChanged()
 {
     log_.applySettings(station_.settings);
     driver_.applySettings();
+    Q_EMIT settingsApplied();
 }
 
 void TerminalCore::logMacroValues(MacroValues& values) const

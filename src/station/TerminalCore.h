@@ -84,6 +84,8 @@ Q_SIGNALS:
     void watchedCallsChanged();
     // A completed received line, after every analyser has seen it.
     void lineDispatched(const QByteArray& line);
+    // settingsChanged() has run: what shows settings follows them.
+    void settingsApplied();
 
 private:
     void linkLost(const QString& reason);

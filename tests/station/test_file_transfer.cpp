@@ -127,7 +127,8 @@ TEST(FileSend, KeyboardModesTurnTheFirstMarksOnly)
 TEST(FileSend, CodesAreExpandedExceptInAPictureSend)
 {
     Fixture f;
-    f.transfer().StartFileSend(f.write(QStringLiteral("brag.brg"), "#1 de #2 " + QByteArray(300, 'x') + "\n"));
+    f.transfer().StartFileSend(
+        f.write(QStringLiteral("brag.brg"), "#1 de #2 " + QByteArray(300, 'x') + "\n"));
     f.link.takeWritten();
     f.core->perSecond();
     const QList<QByteArray> lines = f.sent();
@@ -167,7 +168,8 @@ TEST(FileSend, TheEndHandsOverUnlessItIsTheCqFile)
         f.link.takeWritten();
         f.core->perSecond();
         const QByteArray out = f.link.takeWritten();
-        const QString row = QStringLiteral("mode %1 cq %2 rx %3").arg(int(r.mode)).arg(r.cqFile).arg(r.rxAfter);
+        const QString row
+            = QStringLiteral("mode %1 cq %2 rx %3").arg(int(r.mode)).arg(r.cqFile).arg(r.rxAfter);
         EXPECT_EQ(out.contains("W1AW DE Q8DEM"), r.handOver) << qPrintable(row) << out.constData();
         EXPECT_EQ(out.endsWith(QByteArray(1, 26) + '\r'), r.ctrlZ) << qPrintable(row);
         EXPECT_TRUE(out.startsWith("CQ CQ\r")) << qPrintable(row);
@@ -263,7 +265,11 @@ TEST(FileSend, ControlCharactersAndBinaryBytesNeverReachTheTnc)
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary += char((i * 37) & 0xFF);
-    f.transfer().StartFileSend(f.write(QStringLiteral("ctl.txt"), "a\x03" "b\tc\x1b" "d\x7f\n" + binary));
+    f.transfer().StartFileSend(f.write(QStringLiteral("ctl.txt"),
+        "a\x03"
+        "b\tc\x1b"
+        "d\x7f\n"
+            + binary));
     f.link.takeWritten();
     EXPECT_LT(f.ticksToEnd(), 100);
     const QList<QByteArray> lines = f.sent();
@@ -356,7 +362,8 @@ TEST(Playback, ALongLineIsCutToTheReceivedLineAndBinaryEnds)
     QByteArray binary;
     for (int i = 0; i < 70000; ++i)
         binary += char((i * 131) & 0xFF);
-    f.transfer().StartPlayback(f.write(QStringLiteral("odd.RUN"), QByteArray(1024 * 1024, 'z') + "\nafter\n" + binary));
+    f.transfer().StartPlayback(
+        f.write(QStringLiteral("odd.RUN"), QByteArray(1024 * 1024, 'z') + "\nafter\n" + binary));
     f.transfer().setLinesPerSecond(50);
     EXPECT_LT(f.ticksToEnd(5000), 5000);
     const QList<QByteArray> lines = f.shown();

@@ -24,6 +24,7 @@ class ModePages;
 class WatchedCallsPanel;
 class TFormMacro;
 class TFormLog;
+class TFormFiles;
 class EventSounds;
 class SoundPlayer;
 class QLabel;
@@ -63,6 +64,7 @@ public:
     EventSounds& sounds() { return *sounds_; }
     TFormMacro* macroWindow() const { return macros_; }
     TFormLog* logWindow() const { return log_; }
+    TFormFiles* transferWindow() const { return files_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -100,6 +102,14 @@ private:
     void buildModesMenu();
     void buildInterfaceAndRadioMenus(QMenu* tools);
     void wireToolbars();
+    // File sending and playback: the transfer window, the file buttons, the
+    // File menu's send and playback entries, "#F" macros.
+    void wireTransfers();
+    void refreshFileButtons();
+    void chooseFileToSend();
+    void chooseFileToPlayBack(const QString& filter);
+    // Right-click on "Brag" and "File1".."File3": the file in the text editor.
+    void editTransferFile(const QString& path);
     void showLogWindow();
     void startUp();
     void Timer1Timer();
@@ -148,6 +158,7 @@ private:
     WatchedCallsPanel* watched_ = nullptr;
     TFormMacro* macros_ = nullptr;
     TFormLog* log_ = nullptr;
+    TFormFiles* files_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
