@@ -83,7 +83,8 @@ TEST(TransferWindow, GaugePauseAbortAndLinesPerSecond)
     w->abortButton()->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(f.transfer().kind(), FileTransfer::Kind::None);
-    EXPECT_TRUE(f.form->receiveWindow()->toPlainText().contains(QStringLiteral("*** File operation aborted")));
+    EXPECT_TRUE(
+        f.form->receiveWindow()->toPlainText().contains(QStringLiteral("*** File operation aborted")));
     EXPECT_TRUE(f.link.written.isEmpty()) << "a playback sends nothing, nor does its abort";
 
     f.transfer().StartFileSend(f.write(QStringLiteral("brag.brg"), "x\n"));

@@ -26,7 +26,8 @@ TFormFiles::TFormFiles(FileTransfer& transfer, QWidget* parent)
     gauge_->setMinimumWidth(260);
     layout->addWidget(gauge_);
     auto* row = new QHBoxLayout;
-    abort_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abort"), this);
+    abort_ = new QPushButton(
+        style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abort"), this);
     abort_->setObjectName(QStringLiteral("BitBtnAbort"));
     abort_->setToolTip(QStringLiteral("Abort file transfer"));
     pause_ = new QPushButton(QStringLiteral("Pause"), this);
