@@ -68,8 +68,14 @@ void LineDispatcher::analyse(Slot slot, const QByteArray& line)
         h(line);
 }
 
-void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
+void LineDispatcher::DispatchReceivedLine(const QByteArray& line, LineOrigin origin)
 {
+    origin_ = origin;
+    if (origin == LineOrigin::Played) {
+        dispatchPlayed(line);
+        origin_ = LineOrigin::Received;
+        return;
+    }
     lastLine_ = line;
     if (line.contains("***"))
         receive_.colourLastLine(station_.settings.colours.emphasis);
@@ -96,6 +102,23 @@ void LineDispatcher::DispatchReceivedLine(const QByteArray& line)
         packetAnalysers(line, monitored);
     else
         keyboardAnalysers(line);
+    receive_.scrollToEnd();
+}
+
+void LineDispatcher::dispatchPlayed(const QByteArray& line)
+{
+    const Settings& s = station_.settings;
+    if (line.contains("***"))
+        receive_.colourLastLine(s.colours.emphasis);
+    else if (IsPacketMode(station_.commMode) && Callsigns::IsHeaderLine(line, station_.tncModel))
+        receive_.colourLastLine(Callsigns::isHfHeader(line, station_.tncModel, station_.commMode)
+                ? s.colours.hfPacketHeader
+                : s.colours.vhfPacketHeader);
+    receive_.setReceiveColour(s.colours.incomingText);
+    consume(Consumer::Capture, line);
+    consume(Consumer::Lurk, line);
+    if (s.dxCheck && !station_.bbsZappRunning)
+        consume(Consumer::DxSpot, line);
     receive_.scrollToEnd();
 }
 

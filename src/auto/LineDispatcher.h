@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ReceivePipeline.h"
+
 #include <QByteArray>
 #include <array>
 #include <functional>
@@ -68,7 +70,12 @@ public:
     void addConsumer(Consumer stage, LineHandler handler);
     void addAnalyser(Slot slot, LineHandler handler);
 
-    void DispatchReceivedLine(const QByteArray& line);
+    // A played line (a file played back) is coloured and offered to the
+    // passive consumers only (capture, Lurk, DX spots): never to Elmer,
+    // message storage or an analyser, so it cannot make the station act.
+    void DispatchReceivedLine(const QByteArray& line, LineOrigin origin = LineOrigin::Received);
+    // Where the line being dispatched came from (for the consumers).
+    LineOrigin lineOrigin() const { return origin_; }
 
     // Starts a packet-cluster zapp on `call` (already asked for).
     void startClusterZapp(const QByteArray& call);
@@ -81,6 +88,7 @@ private:
     void packetAnalysers(const QByteArray& line, bool monitored);
     void keyboardAnalysers(const QByteArray& line);
     void colourHeaderLine(const QByteArray& line);
+    void dispatchPlayed(const QByteArray& line);
     bool connectDetection(const QByteArray& line);
     bool disconnectDetection(const QByteArray& line, const char* pattern);
     void busyDetection(const QByteArray& line);
@@ -100,5 +108,6 @@ private:
     std::array<std::vector<LineHandler>, size_t(Consumer::Count)> consumers_;
     std::array<std::vector<LineHandler>, size_t(Slot::Count)> analysers_;
     QByteArray lastLine_;
+    LineOrigin origin_ = LineOrigin::Received;
     bool inFrame_ = false; // the lines come from a monitored frame
 };

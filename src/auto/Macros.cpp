@@ -1,5 +1,6 @@
 #include "auto/Macros.h"
 
+#include "core/Station.h"
 #include "platform/StationDir.h"
 #include "platform/ini/IniFile.h"
 
@@ -62,42 +63,66 @@ MacroFileState loadMacrosInUse(const QString& path, MacroSet& set)
     return loadMacroFile(path, set) ? MacroFileState::Loaded : MacroFileState::Unreadable;
 }
 
+ModeFiles modeFilesFor(CommMode mode, bool separateModeFiles, const QString& stationDir)
+{
+    struct Names {
+        const char* brag;
+        const char* cq;
+        const char* macro;
+    };
+    const Names fallback { "halvix.brg", "halvix.cq", "halvix.mac" };
+    Names names = fallback;
+    if (separateModeFiles) {
+        switch (mode) {
+        case CommMode::PacketVhf:
+        case CommMode::PacketHf:
+            names = { "Packet.brg", "Packet.CQ", "packet.mac" };
+            break;
+        case CommMode::Baudot:
+            names = { "BAUDOT.brg", "BAUDOT.CQ", "baudot.mac" };
+            break;
+        case CommMode::AmtorMonitor:
+        case CommMode::AmtorStandby:
+            names = { "amtor.brg", "amtor.cq", "amtor.mac" };
+            break;
+        case CommMode::Pactor:
+            names = { "Pactor.brg", "pactor.cq", "pactor.mac" };
+            break;
+        case CommMode::Cw:
+            names = { "CW.brg", "cw.cq", "cw.mac" };
+            break;
+        case CommMode::Ascii:
+            names = { "ascii.brg", "ascii.cq", "ascii.mac" };
+            break;
+        case CommMode::Gtor:
+            names = { "Gtor.brg", "gtor.cq", "gtor.mac" };
+            break;
+        case CommMode::Psk:
+            names = { "psk31.brg", "psk31.cq", "psk31.mac" };
+            break;
+        default:
+            break;
+        }
+    }
+    // A mode's file that is not there gives way to the station's own.
+    auto pick = [&stationDir](const char* wanted, const char* own) {
+        const QString path = resolveStationFile(stationDir, QString::fromLatin1(wanted));
+        return QFileInfo::exists(path) ? path : resolveStationFile(stationDir, QString::fromLatin1(own));
+    };
+    return { pick(names.brag, fallback.brag), pick(names.cq, fallback.cq),
+        pick(names.macro, fallback.macro) };
+}
+
 QString macroFileForMode(CommMode mode, bool separateModeFiles, const QString& stationDir)
 {
-    const QString fallback = resolveStationFile(stationDir, QStringLiteral("halvix.mac"));
-    if (!separateModeFiles)
-        return fallback;
-    const char* name = nullptr;
-    switch (mode) {
-    case CommMode::PacketVhf:
-    case CommMode::PacketHf:
-        name = "packet.mac";
-        break;
-    case CommMode::Baudot:
-        name = "baudot.mac";
-        break;
-    case CommMode::AmtorMonitor:
-    case CommMode::AmtorStandby:
-        name = "amtor.mac";
-        break;
-    case CommMode::Pactor:
-        name = "pactor.mac";
-        break;
-    case CommMode::Cw:
-        name = "cw.mac";
-        break;
-    case CommMode::Ascii:
-        name = "ascii.mac";
-        break;
-    case CommMode::Gtor:
-        name = "gtor.mac";
-        break;
-    case CommMode::Psk:
-        name = "psk31.mac";
-        break;
-    default:
-        return fallback;
-    }
-    const QString path = resolveStationFile(stationDir, QString::fromLatin1(name));
-    return QFileInfo::exists(path) ? path : fallback;
+    return modeFilesFor(mode, separateModeFiles, stationDir).macro;
+}
+
+void SelectModeFiles(Station& station)
+{
+    const ModeFiles files
+        = modeFilesFor(station.commMode, station.settings.separateModeCqBrgFiles, station.stationDir);
+    station.bragFile = files.brag;
+    station.cqFile = files.cq;
+    station.settings.macroFile = files.macro;
 }

@@ -34,6 +34,19 @@ enum class MacroFileState { Loaded, Missing, Unreadable };
 // be read leaves them as they were.
 MacroFileState loadMacrosInUse(const QString& path, MacroSet& set);
 
-// The macro file a mode uses: with mode files on the mode's own file when it
-// exists, else "halvix.mac"; always in the station directory.
+// The brag tape, CQ file and macro file a mode uses: with mode files on the
+// mode's own files where they exist, else "halvix.brg", "halvix.cq" and
+// "halvix.mac"; always in the station directory.
+struct ModeFiles {
+    QString brag;
+    QString cq;
+    QString macro;
+};
+ModeFiles modeFilesFor(CommMode mode, bool separateModeFiles, const QString& stationDir);
 QString macroFileForMode(CommMode mode, bool separateModeFiles, const QString& stationDir);
+
+struct Station;
+// SelectModeFiles: the station's brag tape, CQ file and "Macro File" for its
+// mode; run after every change of mode or of the mode-files switch, so a
+// macro file loaded by hand holds only until then.
+void SelectModeFiles(Station& station);

@@ -48,12 +48,25 @@ qint64 ReceivePipeline::pauseMs() const
 
 void ReceivePipeline::appendReceived(const QByteArray& block)
 {
-    const qint64 now = station_.clock.monotonicMs();
-    const bool pause = !anyBlock_ || now - lastBlockMs_ > pauseMs();
-    anyBlock_ = true;
-    lastBlockMs_ = now;
-    if (lastLine_.isEmpty())
-        currentAfterPause_ = pause;
+    append(block, LineOrigin::Received);
+}
+
+void ReceivePipeline::appendPlayed(const QByteArray& block)
+{
+    append(block, LineOrigin::Played);
+}
+
+void ReceivePipeline::append(const QByteArray& block, LineOrigin origin)
+{
+    // Played text says nothing about pauses in the data from the port.
+    if (origin == LineOrigin::Received) {
+        const qint64 now = station_.clock.monotonicMs();
+        const bool pause = !anyBlock_ || now - lastBlockMs_ > pauseMs();
+        anyBlock_ = true;
+        lastBlockMs_ = now;
+        if (lastLine_.isEmpty())
+            currentAfterPause_ = pause;
+    }
 
     if (lineCount_ == 0) {
         view_.newLine();
@@ -95,6 +108,7 @@ void ReceivePipeline::appendReceived(const QByteArray& block)
             lastLine_.clear();
             completedAfterPause_ = currentAfterPause_;
             currentAfterPause_ = false; // the next line follows at once
+            completedOrigin_ = origin;
             if (lineHandler_)
                 lineHandler_(lastCompleted_.left(kMaxDispatchedLine));
             break;

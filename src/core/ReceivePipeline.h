@@ -6,6 +6,10 @@
 
 struct Station;
 
+// Where a completed line came from: the TNC, or a file played back into the
+// window, which is shown as received but must never make the station act.
+enum class LineOrigin { Received, Played };
+
 // Turns the bytes the TNC sends into receive-window lines and hands every
 // completed line, once and whole, to the line dispatcher.
 //
@@ -25,6 +29,9 @@ public:
 
     // AppendReceived: received bytes or a notice for the receive window.
     void appendReceived(const QByteArray& block);
+    // Text of a file played back: shown as received; the lines it completes
+    // say they were played (completedLineOrigin).
+    void appendPlayed(const QByteArray& block);
     // A notice of the station's own (a lost port, a warning in the
     // shut-down): a line of its own that the dispatcher never sees. A partly
     // received line is shown again after it and goes on being received.
@@ -47,9 +54,11 @@ public:
     // a monitored frame as one burst: lines that follow its header without
     // a pause are the frame's text.
     bool lineFollowedPause() const { return completedAfterPause_; }
+    LineOrigin completedLineOrigin() const { return completedOrigin_; }
 
 private:
     void resetForOverflow();
+    void append(const QByteArray& block, LineOrigin origin);
 
     Station& station_;
     ReceiveView& view_;
@@ -61,6 +70,7 @@ private:
     qint64 lastBlockMs_ = 0;
     bool currentAfterPause_ = true;
     bool completedAfterPause_ = true;
+    LineOrigin completedOrigin_ = LineOrigin::Received;
     QByteArray lastLine_; // the window's last line as shown
     QByteArray lastCompleted_;
 };

@@ -57,4 +57,10 @@ struct Station {
     int autoCqCount = 1;
     // The station's own grid locator, from the configured position.
     QByteArray myLocator;
+    // The brag tape and CQ file in force (SelectModeFiles), full paths.
+    QString bragFile;
+    QString cqFile;
+    // Automatic CQ calls send the CQ file; a file send that ends with it set
+    // leaves out the hand-over.
+    bool cqFileFlag = false;
 };

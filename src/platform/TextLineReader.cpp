@@ -51,6 +51,7 @@ void TextLineReader::close()
     afterCr_ = false;
     atEnd_ = false;
     failed_ = false;
+    cut_ = false;
     error_.clear();
 }
 
@@ -83,6 +84,7 @@ TextLineReader::Status TextLineReader::next(QString& line)
         error_ = QStringLiteral("the file is not open");
         return Status::Error;
     }
+    cut_ = false;
     for (;;) {
         if (failed_)
             return Status::Error;
@@ -130,6 +132,7 @@ TextLineReader::Status TextLineReader::next(QString& line)
             }
             line = decode(line_.left(cut));
             line_.remove(0, cut);
+            cut_ = true;
             return Status::Line;
         }
         line_.append(data + at_, end - at_);
@@ -141,6 +144,31 @@ TextLineReader::Status TextLineReader::next(QString& line)
             ++consumed_;
             line = decode(line_);
             line_.clear();
+            return Status::Line;
+        }
+    }
+}
+
+TextLineReader::Status TextLineReader::skipRestOfLine()
+{
+    if (!cut_)
+        return Status::Line;
+    cut_ = false;
+    line_.clear();
+    for (;;) {
+        if (at_ >= block_.size() && (atEnd_ || !fill()))
+            return failed_ ? Status::Error : Status::End;
+        const char* data = block_.constData();
+        const qsizetype size = block_.size();
+        qsizetype end = at_;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        consumed_ += end - at_;
+        at_ = end;
+        if (end < size) {
+            afterCr_ = data[end] == '\r';
+            ++at_;
+            ++consumed_;
             return Status::Line;
         }
     }

@@ -28,6 +28,11 @@ public:
     // (a file cut short while being read simply ends there); Error when
     // reading failed.
     Status next(QString& line);
+    // Whether the line next() last gave was cut for length (more follows).
+    bool lineWasCut() const { return cut_; }
+    // Passes over what is left of a cut line without keeping it, so a
+    // reader that wants only the head of a long line holds no more of it.
+    Status skipRestOfLine();
 
     TextEncoding encoding() const { return encoding_; }
     // Size when opened, and the bytes taken so far (for a progress gauge).
@@ -53,5 +58,6 @@ private:
     bool afterCr_ = false; // an LF right after a CR ends no second line
     bool atEnd_ = false;
     bool failed_ = false;
+    bool cut_ = false;
     QString error_;
 };

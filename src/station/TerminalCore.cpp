@@ -20,6 +20,7 @@ TerminalCore::TerminalCore(
     , transmitter_(station, link, watch_, transmitView)
     , driver_(station, link, transmitter_)
     , keys_(station, transmitter_, driver_, receive_)
+    , transfer_(station, keys_, transmitter_, receive_)
     , modes_(station, driver_)
     , preparation_(station, driver_, modes_)
     , connect_(station, driver_)
@@ -50,8 +51,14 @@ TerminalCore::TerminalCore(
     };
     modes_.setHooks(modeHooks);
     settingsChanged();
+    FileTransfer::Hooks transferHooks;
+    transferHooks.playEventSound = [this](int index) {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(index);
+    };
+    transfer_.setHooks(transferHooks);
     receive_.setLineHandler([this](const QByteArray& line) {
-        dispatcher_.DispatchReceivedLine(line);
+        dispatcher_.DispatchReceivedLine(line, receive_.completedLineOrigin());
         Q_EMIT lineDispatched(line);
     });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)
@@ -172,6 +179,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 
 void TerminalCore::perSecond()
 {
+    transfer_.TransferTick();
     refreshStatusBar();
     log_.clockTick(station_.clock.utcNow());
     if (watch_.tick(station_.settings.tncTimeoutDelay)) {
@@ -201,6 +209,7 @@ void TerminalCore::settingsChanged()
 {
     log_.applySettings(station_.settings);
     driver_.applySettings();
+    Q_EMIT settingsApplied();
 }
 
 void TerminalCore::logMacroValues(MacroValues& values) const

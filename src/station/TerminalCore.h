@@ -9,6 +9,7 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "log/LogSession.h"
+#include "station/FileTransfer.h"
 #include "station/KeyOperations.h"
 #include "tnc/ModeSwitch.h"
 #include "tnc/PacketConnect.h"
@@ -60,6 +61,8 @@ public:
     Transmitter& transmitter() { return transmitter_; }
     TncDriver& tnc() { return driver_; }
     KeyOperations& keys() { return keys_; }
+    // File sending and playback, stepped by perSecond().
+    FileTransfer& transfer() { return transfer_; }
     ModeSwitch& modes() { return modes_; }
     TncPreparation& preparation() { return preparation_; }
     ResponseWatch& responseWatch() { return watch_; }
@@ -86,6 +89,8 @@ Q_SIGNALS:
     void watchedCallsChanged();
     // A completed received line, after every analyser has seen it.
     void lineDispatched(const QByteArray& line);
+    // settingsChanged() has run: what shows settings follows them.
+    void settingsApplied();
 
 private:
     void linkLost(const QString& reason);
@@ -100,6 +105,7 @@ private:
     Transmitter transmitter_;
     TncDriver driver_;
     KeyOperations keys_;
+    FileTransfer transfer_;
     ModeSwitch modes_;
     TncPreparation preparation_;
     PacketConnect connect_;

@@ -1,6 +1,9 @@
 #include "auto/Macros.h"
+#include "core/Station.h"
+#include "support/StationFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,6 +61,40 @@ TEST(Macros, ModeFilesFallBackToTheCommonFile)
         << "no baudot.mac";
     EXPECT_TRUE(macroFileForMode(CommMode::PacketHf, false, dir.path()).endsWith("/halvix.mac"));
     EXPECT_TRUE(macroFileForMode(CommMode::Fm, true, dir.path()).endsWith("/halvix.mac"));
+}
+
+TEST(Macros, SelectModeFilesPicksTheModesFilesOrTheStationsOwn)
+{
+    struct Row {
+        CommMode mode;
+        bool separate;
+        const char* brag;
+        const char* cq;
+        const char* macro;
+    };
+    // The station directory holds the packet files and psk31.mac only.
+    for (const Row& r : {
+             Row { CommMode::PacketHf, true, "Packet.brg", "Packet.CQ", "packet.mac" },
+             Row { CommMode::Psk, true, "halvix.brg", "halvix.cq", "psk31.mac" },
+             Row { CommMode::Baudot, true, "halvix.brg", "halvix.cq", "halvix.mac" },
+             Row { CommMode::PacketVhf, false, "halvix.brg", "halvix.cq", "halvix.mac" },
+             Row { CommMode::Fm, true, "halvix.brg", "halvix.cq", "halvix.mac" },
+         }) {
+        QTemporaryDir dir;
+        for (const char* name : { "packet.brg", "PACKET.cq", "packet.mac", "psk31.mac" })
+            write(dir, name, "text\n");
+        StationFixture f;
+        f.station.stationDir = dir.path();
+        f.station.commMode = r.mode;
+        f.station.settings.separateModeCqBrgFiles = r.separate;
+        f.station.settings.macroFile = QStringLiteral("chosen by hand.mac");
+        SelectModeFiles(f.station);
+        auto name = [](const QString& path) { return QFileInfo(path).fileName().toLower(); };
+        EXPECT_EQ(name(f.station.bragFile), QString::fromLatin1(r.brag).toLower()) << int(r.mode);
+        EXPECT_EQ(name(f.station.cqFile), QString::fromLatin1(r.cq).toLower()) << int(r.mode);
+        EXPECT_EQ(name(f.station.settings.macroFile), QString::fromLatin1(r.macro)) << int(r.mode);
+        EXPECT_TRUE(f.station.bragFile.startsWith(dir.path())) << "always in the station directory";
+    }
 }
 
 TEST(Macros, TheFileInUseReplacesTheButtonsOrEmptiesThemWhenMissing)

@@ -60,7 +60,13 @@ TEST(MainWindowFiles, FileMenuHoldsTheEditAndPrintEntries)
         QStringList items;
         for (QAction* a : sub->menu()->actions())
             items << a->text();
-        EXPECT_EQ(items, (QStringList { "Edit", "Print" })) << type.caption;
+        // Sending and playing back add their items after these.
+        EXPECT_EQ(items.mid(0, 2), (QStringList { "Edit", "Print" })) << type.caption;
+        const QString caption = QString::fromLatin1(type.caption);
+        const QString more = caption == "Bragtapes"                 ? QStringLiteral("Send")
+            : caption == "Capture Files" || caption == "Demo Files" ? QStringLiteral("Playback")
+                                                                    : QString();
+        EXPECT_EQ(items.mid(2), more.isEmpty() ? QStringList() : QStringList { more }) << type.caption;
     }
 
     // "Elmer files [*.QSO]" asks for an Elmer file in the station directory.

@@ -71,7 +71,7 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
     modeMacros_ = new QCheckBox(QStringLiteral("Mode macros"), this);
     connect(modeMacros_, &QCheckBox::toggled, this, [this](bool on) {
         station_.settings.separateModeCqBrgFiles = on;
-        station_.settings.macroFile = macroFileForMode(station_.commMode, on, station_.stationDir);
+        SelectModeFiles(station_);
         LoadMacros();
     });
     grid->addWidget(modeMacros_, 2, 2, 1, 2);
@@ -170,9 +170,8 @@ void TFormMacro::clickButton(int index)
             sounds_.PlaySoundOrWarn(name);
             return;
         }
-        station_.prompter.information(
-            QStringLiteral("Sending files from a macro comes with the file transfer window: ") + name
-            + QStringLiteral(" was not sent"));
+        if (fileSender_)
+            fileSender_(name);
         return;
     }
     if (!m.text.isEmpty())

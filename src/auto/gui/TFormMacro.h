@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 struct Station;
 class KeyOperations;
@@ -27,6 +28,8 @@ public:
     void sendTemp();
     QString macroFileInUse() const;
     QPushButton* button(int index) const { return buttons_[index]; }
+    // StartFileSend, for a button whose text begins with "#F".
+    void setFileSender(std::function<void(const QString& name)> sender) { fileSender_ = std::move(sender); }
 
 signals:
     // "Edit macro file": the macro file in use, for the text editor.
@@ -49,4 +52,5 @@ private:
     QCheckBox* stayOnTop_ = nullptr;
     QAction* stayOnTopMenu_ = nullptr;
     QLabel* notice_ = nullptr;
+    std::function<void(const QString& name)> fileSender_;
 };

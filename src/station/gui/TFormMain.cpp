@@ -27,6 +27,7 @@
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
 #include "station/TerminalCore.h"
+#include "station/gui/TFormFiles.h"
 #include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
 
@@ -73,10 +74,10 @@ const ToolTip kToolTips[] = {
     { "TX", "Transmit now", nullptr },
     { "RX", "Receive now", nullptr },
     { "Disc", "Disconnect from other station now", nullptr },
-    { "Brag", "Send the brag tape", "comes with file sending" },
-    { "File1", "Send the file File1.txt", "comes with file sending" },
-    { "File2", "Send the file File2.txt", "comes with file sending" },
-    { "File3", "Send the file File3.txt", "comes with file sending" },
+    { "Brag", "Send the brag tape", nullptr },
+    { "File1", "Send the file of button 1", nullptr },
+    { "File2", "Send the file of button 2", nullptr },
+    { "File3", "Send the file of button 3", nullptr },
     { "Macros", "Show the macro buttons", nullptr },
     { "CW ID", "Send the CW identification", nullptr },
     { "Events", "Show the timed events", "comes with the events window" },
@@ -233,6 +234,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireToolbars();
     wireFileEditing();
     wireRecorders();
+    wireTransfers();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -734,6 +736,128 @@ void TFormMain::wireRecorders()
     connect(pages_, &ModePages::selcalCaptureEnds, capture, &CaptureToDisk::CaptureStop);
 }
 
+void TFormMain::wireTransfers()
+{
+    FileTransfer& transfer = core_->transfer();
+    files_ = new TFormFiles(transfer, this);
+    transfer.hooks().playSoundOrWarn = [this](const QString& path) { sounds_->PlaySoundOrWarn(path); };
+    auto stationFile = [this](const QString& name) { return resolveStationFile(station_.stationDir, name); };
+    auto buttonFile = [this](int n) {
+        const Settings& s = station_.settings;
+        return n == 1 ? s.fileButton1File : n == 2 ? s.fileButton2File : s.fileButton3File;
+    };
+
+    // "Brag" and "File1".."File3": flush, then send; right-click edits the
+    // configured file itself (the caption is only its name cut short).
+    auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+    auto wireButton = [this, bar](const char* caption, std::function<QString()> file) {
+        QAction* a = toolActions_.value(QString::fromLatin1(caption));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, file] {
+            core_->keys().Flush(FlushReason::Operator);
+            core_->transfer().StartFileSend(file());
+        });
+        QWidget* button = bar->widgetForAction(a);
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(
+            button, &QWidget::customContextMenuRequested, this, [this, file] { editTransferFile(file()); });
+    };
+    wireButton("Brag", [this] { return station_.bragFile; });
+    wireButton("File1", [stationFile, buttonFile] { return stationFile(buttonFile(1)); });
+    wireButton("File2", [stationFile, buttonFile] { return stationFile(buttonFile(2)); });
+    wireButton("File3", [stationFile, buttonFile] { return stationFile(buttonFile(3)); });
+    connect(core_.get(), &TerminalCore::settingsApplied, this, &TFormMain::refreshFileButtons);
+    refreshFileButtons();
+
+    // The File menu's entries stand before Exit, in submenus that other
+    // features share.
+    auto* exit = findChild<QAction*>(QStringLiteral("Exit1"));
+    auto* file = qobject_cast<QMenu*>(exit->parent());
+    auto submenu = [file, exit](const QString& title) {
+        for (QMenu* m : file->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            if (m->title() == title)
+                return m;
+        auto* m = new QMenu(title, file);
+        file->insertMenu(exit, m);
+        return m;
+    };
+    auto sendBrag = [this] { core_->transfer().StartFileSend(station_.bragFile); };
+    QMenu* send = submenu(QStringLiteral("Send"));
+    send->addAction(QStringLiteral("Bragtape"), this, sendBrag)
+        ->setObjectName(QStringLiteral("SendBragtape"));
+    send->addAction(QStringLiteral("File"), this, &TFormMain::chooseFileToSend)
+        ->setObjectName(QStringLiteral("SendFile"));
+    submenu(QStringLiteral("Bragtapes"))->addAction(QStringLiteral("Send"), this, sendBrag);
+    submenu(QStringLiteral("Notebook"))
+        ->addAction(QStringLiteral("Send"), this,
+            [this, stationFile] {
+                core_->transfer().StartFileSend(stationFile(QStringLiteral("hal-vix.txt")));
+            })
+        ->setObjectName(QStringLiteral("NotebookSend"));
+    const QString capture = QStringLiteral("Capture files (*.RUN *.run)");
+    const QString demo = QStringLiteral("Demo files (*.DMO *.dmo)");
+    QMenu* playback = submenu(QStringLiteral("Playback"));
+    playback
+        ->addAction(QStringLiteral("CaptureFiles"), this, [this, capture] { chooseFileToPlayBack(capture); })
+        ->setObjectName(QStringLiteral("PlaybackCaptureFiles"));
+    playback->addAction(QStringLiteral("Demo Files"), this, [this, demo] { chooseFileToPlayBack(demo); })
+        ->setObjectName(QStringLiteral("PlaybackDemoFiles"));
+    playback
+        ->addAction(QStringLiteral("Sound Files"), this,
+            [this] { chooseFileToPlayBack(QStringLiteral("Sound files (*.WAV *.wav)")); })
+        ->setObjectName(QStringLiteral("PlaybackSoundFiles"));
+    submenu(QStringLiteral("Capture Files"))->addAction(QStringLiteral("Playback"), this, [this, capture] {
+        chooseFileToPlayBack(capture);
+    });
+    submenu(QStringLiteral("Demo Files"))->addAction(QStringLiteral("Playback"), this, [this, demo] {
+        chooseFileToPlayBack(demo);
+    });
+
+    macros_->setFileSender([this](const QString& name) { core_->transfer().StartFileSend(name); });
+}
+
+void TFormMain::refreshFileButtons()
+{
+    const Settings& s = station_.settings;
+    const QString files[] = { s.fileButton1File, s.fileButton2File, s.fileButton3File };
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = toolActions_.value(QStringLiteral("File%1").arg(i + 1));
+        // The caption is the file's name without folder, cut before its first ".".
+        const QString name
+            = QFileInfo(QString(files[i]).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        const QString caption = name.section(QLatin1Char('.'), 0, 0);
+        a->setText(caption.isEmpty() ? QStringLiteral("File%1").arg(i + 1) : caption);
+        a->setToolTip(QStringLiteral("Send the file ") + name);
+    }
+}
+
+void TFormMain::chooseFileToSend()
+{
+    const QString last = core_->transfer().sendFile();
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("File to Send ?"),
+        last.isEmpty() ? station_.stationDir : last,
+        QStringLiteral("Text Files (*.TXT *.txt);;All files (*)"));
+    if (!name.isEmpty())
+        core_->transfer().StartFileSend(name);
+}
+
+void TFormMain::chooseFileToPlayBack(const QString& filter)
+{
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("File to Playback ?"),
+        station_.stationDir, filter + QStringLiteral(";;All files (*)"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().toUpper() == QLatin1String("WAV"))
+        sounds_->PlaySoundOrWarn(name);
+    else
+        core_->transfer().StartPlayback(name);
+}
+
+void TFormMain::editTransferFile(const QString& path)
+{
+    editor_->OpenInEditor(path);
+}
+
 void TFormMain::showLogWindow()
 {
     log_->show();
@@ -809,9 +933,8 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     core_->refreshStatusBar();
     callToAlert_->setVisible(IsPacketMode(station_.commMode));
     callToBuddy_->setVisible(IsPacketMode(station_.commMode));
-    // The mode's macro file (and later its brag and CQ files).
-    station_.settings.macroFile
-        = macroFileForMode(station_.commMode, station_.settings.separateModeCqBrgFiles, station_.stationDir);
+    // The mode's brag tape, CQ file and macro file.
+    SelectModeFiles(station_);
     if (macros_ && macros_->isVisible())
         macros_->LoadMacros();
     core_->receive().setReceiveColour(station_.settings.colours.incomingText);

@@ -25,6 +25,7 @@ class WatchedCallsPanel;
 class TFormMacro;
 class TFormLog;
 class TFormEdit;
+class TFormFiles;
 class EventSounds;
 class SoundPlayer;
 class QLabel;
@@ -64,6 +65,7 @@ public:
     TFormMacro* macroWindow() const { return macros_; }
     TFormLog* logWindow() const { return log_; }
     TFormEdit* editor() const { return editor_; }
+    TFormFiles* transferWindow() const { return files_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -105,6 +107,14 @@ private:
     void wireFileEditing();
     // The "CTD" and " Lurk" buttons over the two recorders.
     void wireRecorders();
+    // File sending and playback: the transfer window, the file buttons, the
+    // File menu's send and playback entries, "#F" macros.
+    void wireTransfers();
+    void refreshFileButtons();
+    void chooseFileToSend();
+    void chooseFileToPlayBack(const QString& filter);
+    // Right-click on "Brag" and "File1".."File3": the file in the text editor.
+    void editTransferFile(const QString& path);
     void showLogWindow();
     void startUp();
     void Timer1Timer();
@@ -154,6 +164,7 @@ private:
     TFormMacro* macros_ = nullptr;
     TFormLog* log_ = nullptr;
     TFormEdit* editor_ = nullptr;
+    TFormFiles* files_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
