@@ -346,6 +346,36 @@ TEST_F(PromptsTest, AFileDialogTakesAPathAndItsOverwriteQuestionComesOnTop)
     EXPECT_EQ(missing.problem, QStringLiteral("\"Open Log\" does not take \"missing.adi\""));
 }
 
+TEST_F(PromptsTest, AFileDialogTakesAPathWhileItsNameBoxHasTheFocus)
+{
+    // Once the dialog is up its name box has the focus, and QFileDialog then
+    // leaves the box alone when a file is selected.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("log.adi"));
+    ASSERT_TRUE(writeFile(file, "x"));
+    auto nameBox = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w && w->objectName() == QLatin1String("fileNameEdit") ? qobject_cast<QLineEdit*>(w) : nullptr;
+    };
+    std::optional<QString> chosen;
+    QTimer::singleShot(0, &rescue,
+        [&] { chosen = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open Log"), dir.path()); });
+    ControlResult missing, named;
+    QString leftInBox;
+    when([&] { return nameBox() != nullptr; },
+        [&] {
+            missing = controls.answer(QStringLiteral("Open"), dir.filePath(QStringLiteral("missing.adi")));
+            leftInBox = nameBox() ? nameBox()->text() : QStringLiteral("(focus lost)");
+            named = controls.answer(QStringLiteral("Open"), file);
+        });
+    ASSERT_TRUE(waitUntil([&chosen] { return chosen.has_value(); }, 30000));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.problem.contains(QStringLiteral("does not take"))) << missing.problem.toStdString();
+    EXPECT_EQ(leftInBox, QString()) << "a refused path is not left behind";
+    EXPECT_TRUE(named.ok) << named.problem.toStdString();
+    EXPECT_EQ(chosen, file);
+}
+
 TEST_F(PromptsTest, AWindowThatIsNotModalIsNoPrompt)
 {
     QDialog find;

@@ -39,7 +39,7 @@ TEST(FileTransferByScript, ABragTapeGoesOutLineByLineWithItsCodesAndTheHandOver)
 
 // Off for now: "answer Open <path>" is refused by the "File to Playback ?"
 // dialog here (its Open button stays disabled); the unit tests cover playback.
-TEST(FileTransferByScript, DISABLED_APlayedCaptureShowsItsLinesAndSendsNothing)
+TEST(FileTransferByScript, APlayedCaptureShowsItsLinesAndSendsNothing)
 {
     LiveStation::Options options(kIni);
     options.files.insert(QStringLiteral("session.RUN"),

@@ -87,14 +87,14 @@ bool StationAutomation::refuse(const char* errorName, const QString& why)
     return false;
 }
 
-bool StationAutomation::answered(const ControlResult& result)
+bool StationAutomation::answered(const ControlResult& result, bool reasonReplies)
 {
-    // No such control, or one that cannot take it: false. A name that fits
-    // several controls is the script's mistake and the reply says how to
-    // name the one it means.
+    // A control that is not there or not enabled is a plain no (false). A
+    // name that fits several controls is the script's mistake, and so is a
+    // value or an answer the control does not take: the reply says why.
     if (result.ok)
         return true;
-    if (result.problem.startsWith(QLatin1String("ambiguous")))
+    if (result.problem.startsWith(QLatin1String("ambiguous")) || (reasonReplies && !result.noSuchControl))
         return refuse(busnames::kErrorRefused, result.problem);
     lastProblem_ = result.problem;
     return false;
@@ -102,14 +102,14 @@ bool StationAutomation::answered(const ControlResult& result)
 
 bool StationAutomation::Trigger(const QString& name)
 {
-    return answered(controls_->trigger(name));
+    return answered(controls_->trigger(name), false);
 }
 
 bool StationAutomation::SetText(const QString& objectName, const QString& text)
 {
     if (const QString why = scripttext::problem(text, scripttext::Use::Field); !why.isEmpty())
         return refuse(busnames::kErrorRefused, why);
-    return answered(controls_->setText(objectName, text));
+    return answered(controls_->setText(objectName, text), true);
 }
 
 QString StationAutomation::Text(const QString& objectName)
@@ -141,7 +141,7 @@ bool StationAutomation::Answer(const QString& button, const QString& text)
         return refuse(busnames::kErrorRefused, QStringLiteral("button: ") + why);
     if (const QString why = scripttext::problem(text, scripttext::Use::Path); !why.isEmpty())
         return refuse(busnames::kErrorRefused, why);
-    return answered(controls_->answer(button, text));
+    return answered(controls_->answer(button, text), true);
 }
 
 QString StationAutomation::State()

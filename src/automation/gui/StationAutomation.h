@@ -51,7 +51,7 @@ Q_SIGNALS:
 private:
     // A refusal: false to the caller, and on the bus an error reply saying why.
     bool refuse(const char* errorName, const QString& why);
-    bool answered(const ControlResult& result);
+    bool answered(const ControlResult& result, bool reasonReplies);
     void typeQueuedKeys();
     void checkState();
 

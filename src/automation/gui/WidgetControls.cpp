@@ -739,6 +739,10 @@ QString enterPath(QFileDialog* files, QAbstractButton* accept, const QString& pa
     auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const QString typed = edit ? edit->text() : QString();
     files->selectFile(path);
+    // selectFile() leaves the name box alone while it has the focus, as
+    // it does once the dialog is up: the path is typed there instead.
+    if (edit && edit->hasFocus())
+        edit->setText(path);
     if (accept->isEnabled())
         return {};
     files->setDirectory(directory);
