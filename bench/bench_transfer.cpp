@@ -81,8 +81,9 @@ int main(int argc, char** argv)
         int full = 0;
         for (int n : perTick)
             full += n == 51;
-        std::printf("send: 1000 lines at 50 lines per second took %lld ticks; %d ticks of 51 lines, last tick %d "
-                    "lines (1000 = 19 x 51 + 31)\n",
+        std::printf(
+            "send: 1000 lines at 50 lines per second took %lld ticks; %d ticks of 51 lines, last tick %d "
+            "lines (1000 = 19 x 51 + 31)\n",
             static_cast<long long>(perTick.size()), full, perTick.isEmpty() ? 0 : perTick.last());
     }
 

@@ -370,3 +370,18 @@ TEST(Playback, ALongLineIsCutToTheReceivedLineAndBinaryEnds)
     EXPECT_TRUE(lines.contains(QByteArray(255, 'z')));
     EXPECT_TRUE(lines.contains("after"));
 }
+
+TEST(FileTransferNames, NamesWithSpacesAndNonAsciiAreSentAndPlayedBack)
+{
+    for (const QString& name : { QStringLiteral("my brag tape.txt"), QStringLiteral("Grüße aus Köln.TXT"),
+             QStringLiteral("\u0414\u0438\u043c\u0430 73.run") }) {
+        Fixture f;
+        const QString path = f.write(name, "one line\r\n");
+        EXPECT_EQ(f.transfer().StartFileSend(name), FileTransfer::Start::Started) << name.toStdString();
+        f.ticksToEnd();
+        EXPECT_TRUE(f.sent().contains("one line")) << name.toStdString();
+        EXPECT_EQ(f.transfer().StartPlayback(path), FileTransfer::Start::Started) << name.toStdString();
+        f.ticksToEnd();
+        EXPECT_TRUE(f.shown().contains("one line")) << name.toStdString();
+    }
+}
