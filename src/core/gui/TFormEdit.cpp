@@ -305,19 +305,18 @@ void TFormEdit::openFile()
 
 bool TFormEdit::save()
 {
-    if (!session_.save(memoText()))
-        return false;
-    memo_->document()->setModified(false);
-    setWindowTitle(session_.caption());
-    applyLook();
-    emit saved(session_.name());
-    return true;
+    return afterSave(session_.save(memoText()));
 }
 
 bool TFormEdit::saveAs()
 {
     const QString path = askFile(FileQuestion::Save, QStringLiteral("Save As"), 0);
-    if (!session_.saveAs(path, memoText()))
+    return afterSave(session_.saveAs(path, memoText()));
+}
+
+bool TFormEdit::afterSave(bool ok)
+{
+    if (!ok)
         return false;
     memo_->document()->setModified(false);
     setWindowTitle(session_.caption());

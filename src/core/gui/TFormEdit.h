@@ -77,6 +77,8 @@ private:
     void chooseFont();
     // Loads the file (a missing one gives an empty text) and shows the window.
     void openAndShow(const QString& path);
+    // After a save: the window follows the file it was saved as.
+    bool afterSave(bool ok);
     void loadIntoMemo(const QString& text);
     void applyLook();
     void showAndRaise();
