@@ -16,8 +16,15 @@ struct BandSlot {
     bool above = true;
 };
 
-enum class BandFlagCommand { ClearAll, SetAll, SetAllBelow, SetAllAbove, SetCurrentBand, ClearCurrentBand,
-    SetCurrentMode };
+enum class BandFlagCommand {
+    ClearAll,
+    SetAll,
+    SetAllBelow,
+    SetAllAbove,
+    SetCurrentBand,
+    ClearCurrentBand,
+    SetCurrentMode
+};
 
 class BandTable {
 public:

@@ -36,9 +36,9 @@ const QList<dbf::FieldDesc>& SpotTable::fields()
 
 const QList<dbf::TagDesc>& SpotTable::tags()
 {
-    static const QList<dbf::TagDesc> t = { { "DXCALL", { "DXCALL" } }, { "DXFREQ", { "DXFREQ" } },
-        { "TIME", { "TIME" } }, { "AGE", { "AGE" } }, { "WHOHEARD", { "WHOHEARD" } },
-        { "STATUS", { "STATUS" } } };
+    static const QList<dbf::TagDesc> t
+        = { { "DXCALL", { "DXCALL" } }, { "DXFREQ", { "DXFREQ" } }, { "TIME", { "TIME" } },
+              { "AGE", { "AGE" } }, { "WHOHEARD", { "WHOHEARD" } }, { "STATUS", { "STATUS" } } };
     return t;
 }
 
@@ -61,11 +61,11 @@ bool SpotTable::file(const SpotRow& spot)
     // Filed whatever the window shows.
     dbf::CursorGuard keep(table_, dbf::CursorGuard::Filter);
     table_.clearFilter();
-    const bool ok = table_.append() && table_.setNumber(DxFreq, spot.kHz) && table_.setValue(DxCall, spot.call)
-        && table_.setValue(Time, spot.time) && table_.setNumber(Age, double(spot.filedMinute))
-        && table_.setValue(WhoHeard, spot.spotter) && table_.setValue(Status, spot.status)
-        && table_.setLogical(InLog, spot.inLog) && table_.setValue(R, spot.inSecondLog ? "2" : "")
-        && table_.post();
+    const bool ok = table_.append() && table_.setNumber(DxFreq, spot.kHz)
+        && table_.setValue(DxCall, spot.call) && table_.setValue(Time, spot.time)
+        && table_.setNumber(Age, double(spot.filedMinute)) && table_.setValue(WhoHeard, spot.spotter)
+        && table_.setValue(Status, spot.status) && table_.setLogical(InLog, spot.inLog)
+        && table_.setValue(R, spot.inSecondLog ? "2" : "") && table_.post();
     if (!ok)
         table_.cancel();
     return ok;

@@ -39,9 +39,10 @@ TEST(SpotParser, SplitsTheColumns)
         { "frequency abc", nodeLine("W1AW", "abc", "JA1ABC"), ParseResult::BadFrequency, {}, {}, {}, {} },
         { "frequency empty", nodeLine("W1AW", "", "JA1ABC"), ParseResult::BadFrequency, {}, {}, {}, {} },
         { "no call", nodeLine("W1AW", "14025.0", ""), ParseResult::NoCall, {}, {}, {}, {} },
-        { "colon at column 6", "DX de:" + QByteArray(5, ' ') + good.mid(11), ParseResult::Spot, "", "14025.0", "JA1ABC", "1234" },
-        { "long call is cut", nodeLine("W1AW", "7010.5", QByteArray(40, 'K'), "", "0815"), ParseResult::Spot, "W1AW",
-            "7010.5", QByteArray(13, 'K'), "0815" },
+        { "colon at column 6", "DX de:" + QByteArray(5, ' ') + good.mid(11), ParseResult::Spot, "", "14025.0",
+            "JA1ABC", "1234" },
+        { "long call is cut", nodeLine("W1AW", "7010.5", QByteArray(40, 'K'), "", "0815"), ParseResult::Spot,
+            "W1AW", "7010.5", QByteArray(13, 'K'), "0815" },
     };
     for (const Case& c : cases) {
         ParsedSpot s;
@@ -61,7 +62,8 @@ TEST(SpotParser, CleansNodeText)
     EXPECT_EQ(cleanNodeText(QByteArray("DX\0 de\x01\x7f", 9)), "DX de");
     EXPECT_EQ(packetSpotLine("cmd> " + good), good) << "text before DX de is cut";
     EXPECT_EQ(packetSpotLine("\x1b[0m" + good.left(10) + '\0' + good.mid(10)), good);
-    EXPECT_EQ(packetSpotLine(good.left(10) + "\x1b[1m" + good.mid(10)), good) << "four characters from the escape";
+    EXPECT_EQ(packetSpotLine(good.left(10) + "\x1b[1m" + good.mid(10)), good)
+        << "four characters from the escape";
     EXPECT_TRUE(packetSpotLine("no spot here").isEmpty());
     EXPECT_EQ(digitalModeInComment("psk-63 up 1"), "PSK63");
     EXPECT_EQ(digitalModeInComment("rtty contest"), "RTTY");
@@ -92,8 +94,9 @@ TEST(BandTable, LooksUpByWholeMhzAndSetsFlags)
 TEST(SpotAgeing, HeatAndFilters)
 {
     const FadeTimes fade { 5, 30, 60 };
-    const std::pair<int, SpotHeat> heats[] = { { 0, SpotHeat::Hot }, { 4, SpotHeat::Hot }, { 5, SpotHeat::Warm },
-        { 29, SpotHeat::Warm }, { 30, SpotHeat::Cold }, { 59, SpotHeat::Cold }, { 60, SpotHeat::Expired } };
+    const std::pair<int, SpotHeat> heats[]
+        = { { 0, SpotHeat::Hot }, { 4, SpotHeat::Hot }, { 5, SpotHeat::Warm }, { 29, SpotHeat::Warm },
+              { 30, SpotHeat::Cold }, { 59, SpotHeat::Cold }, { 60, SpotHeat::Expired } };
     for (const auto& [age, heat] : heats)
         EXPECT_EQ(heatOf(age, fade), heat) << age;
 }
@@ -109,9 +112,8 @@ struct SpotFixture : TemporaryStationDir, StationFixture, ::testing::Test {
         ASSERT_TRUE(logtable::createLogTable(dir.filePath("hflog")));
         ASSERT_TRUE(book.openDefaultLog());
         ASSERT_TRUE(spots.open(dir.filePath("cluster.dbf")));
-        capture.hooks.announce = [this](const QByteArray& s, const char* sound) {
-            announced << s + '|' + sound;
-        };
+        capture.hooks.announce
+            = [this](const QByteArray& s, const char* sound) { announced << s + '|' + sound; };
         capture.hooks.tuneRadio = [this](double k) { tuned << k; };
         capture.hooks.switchModeForSpot = [this](const QByteArray& m) { modes << m; };
     }
@@ -152,7 +154,8 @@ TEST_F(SpotFixture, TableIsCreatedEmptyWithItsTags)
 TEST_F(SpotFixture, FilesTheFields)
 {
     logRow("JA1ABC", "40");
-    ASSERT_EQ(capture.captureSpotLine(nodeLine("W1AW", "14025.0", "JA1ABC", "up 2", "1234")), SpotResult::Filed);
+    ASSERT_EQ(
+        capture.captureSpotLine(nodeLine("W1AW", "14025.0", "JA1ABC", "up 2", "1234")), SpotResult::Filed);
     auto& t = spots.table();
     ASSERT_TRUE(t.first());
     EXPECT_EQ(*t.number(SpotTable::DxFreq), 14025.0);
@@ -171,13 +174,15 @@ TEST_F(SpotFixture, RepeatsAreFiledOnceAndDoNothingElse)
     const QByteArray line = nodeLine("W1AW", "14200.0", "VK2XYZ", "loud", "1200");
     EXPECT_EQ(capture.captureSpotLine(line), SpotResult::Filed);
     EXPECT_EQ(capture.captureSpotLine(line), SpotResult::Repeat);
-    EXPECT_EQ(capture.captureSpotLine(nodeLine("W1AW", "14200.0", "VK2XYZ", "other", "1300")), SpotResult::Repeat)
+    EXPECT_EQ(
+        capture.captureSpotLine(nodeLine("W1AW", "14200.0", "VK2XYZ", "other", "1300")), SpotResult::Repeat)
         << "only the first 35 characters count";
     EXPECT_EQ(calls().size(), 1);
     EXPECT_EQ(tuned.size(), 1) << "a repeat does not retune";
     // Eight newer lines push the first out of the ring.
     for (int i = 0; i < 8; ++i)
-        capture.captureSpotLine(nodeLine("W1AW", QByteArray::number(7001 + i) + ".0", "K" + QByteArray::number(i)));
+        capture.captureSpotLine(
+            nodeLine("W1AW", QByteArray::number(7001 + i) + ".0", "K" + QByteArray::number(i)));
     EXPECT_EQ(capture.captureSpotLine(line), SpotResult::Filed);
 }
 
@@ -225,7 +230,8 @@ TEST_F(SpotFixture, StatusFromTheLog)
         { "TEST", "14014.0", "N" },
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(capture.captureSpotLine(nodeLine("W1AW", c.freq, c.call)), SpotResult::Filed) << c.call.data();
+        ASSERT_EQ(capture.captureSpotLine(nodeLine("W1AW", c.freq, c.call)), SpotResult::Filed)
+            << c.call.data();
         EXPECT_EQ(capture.lastSpot().status, c.status) << c.call.data();
     }
     EXPECT_TRUE(announced.contains("DX ZL|" + QByteArray(kSoundNew)));
