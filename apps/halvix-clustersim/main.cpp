@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption port(QStringLiteral("port"), QStringLiteral("TCP port (default 7300; 0 picks one)."),
         QStringLiteral("PORT"), QStringLiteral("7300"));
-    QCommandLineOption every(QStringLiteral("every"),
-        QStringLiteral("Seconds between spots (default 5)."), QStringLiteral("SECONDS"), QStringLiteral("5"));
+    QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Seconds between spots (default 5)."),
+        QStringLiteral("SECONDS"), QStringLiteral("5"));
     parser.addOptions({ port, every });
     parser.process(app);
 

@@ -108,7 +108,10 @@ QString TelnetLink::statusText(State state)
     return {};
 }
 
-void TelnetLink::setStateByHand(State state) { setState(state); }
+void TelnetLink::setStateByHand(State state)
+{
+    setState(state);
+}
 
 void TelnetLink::setAutoConnect(bool on)
 {

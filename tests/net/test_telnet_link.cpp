@@ -8,9 +8,13 @@
 namespace {
 
 constexpr char IAC = char(255), WILL = char(251), WONT = char(252), DO = char(253), DONT = char(254);
-constexpr char SB = char(250), SE = char(240), ECHO = char(1), SGA = char(3), TTYPE = char(24), NAWS = char(31);
+constexpr char SB = char(250), SE = char(240), ECHO = char(1), SGA = char(3), TTYPE = char(24),
+               NAWS = char(31);
 
-QByteArray iac(char verb, char option) { return QByteArray() + IAC + verb + option; }
+QByteArray iac(char verb, char option)
+{
+    return QByteArray() + IAC + verb + option;
+}
 
 struct LinkOnNode : ::testing::Test {
     ClusterNode node;
@@ -220,14 +224,16 @@ TEST_F(LinkOnNode, ReconnectsToTheSameNodeAndLogsInAgain)
     link.setAutoConnect(true);
     logIn();
     node.dropClients();
-    ASSERT_TRUE(waitUntil([&] { return node.connectionCount() == 2 && link.state() == TelnetLink::LoggedIn; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return node.connectionCount() == 2 && link.state() == TelnetLink::LoggedIn; }));
     EXPECT_EQ(delays, QList<int> { 40 });
     EXPECT_EQ(node.received().count("G4XYZ\n"), 1);
     EXPECT_EQ(node.receivedAll().count("G4XYZ\n"), 2);
 
     // Dropped again once logged in: the first delay again.
     node.dropClients();
-    ASSERT_TRUE(waitUntil([&] { return node.connectionCount() == 3 && link.state() == TelnetLink::LoggedIn; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return node.connectionCount() == 3 && link.state() == TelnetLink::LoggedIn; }));
     EXPECT_EQ(delays, (QList<int> { 40, 40 }));
 }
 

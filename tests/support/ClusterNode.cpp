@@ -11,7 +11,10 @@ ClusterNode::ClusterNode(QObject* parent)
     connect(&server_, &QTcpServer::newConnection, this, &ClusterNode::accept);
 }
 
-bool ClusterNode::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+bool ClusterNode::listen(quint16 port)
+{
+    return server_.listen(QHostAddress::LocalHost, port);
+}
 
 int ClusterNode::clientCount() const
 {
@@ -21,9 +24,15 @@ int ClusterNode::clientCount() const
     return count;
 }
 
-QByteArray ClusterNode::received() const { return received_.isEmpty() ? QByteArray() : received_.last(); }
+QByteArray ClusterNode::received() const
+{
+    return received_.isEmpty() ? QByteArray() : received_.last();
+}
 
-QByteArray ClusterNode::receivedAll() const { return received_.join(); }
+QByteArray ClusterNode::receivedAll() const
+{
+    return received_.join();
+}
 
 void ClusterNode::accept()
 {
@@ -40,7 +49,8 @@ void ClusterNode::accept()
             if (all.count('\n') == 1 && bytes.contains('\n')) {
                 QByteArray call = all.left(all.indexOf('\n'));
                 call = call.mid(call.lastIndexOf(char(240)) + 1).trimmed();
-                client->write("Hello " + call + ", this is TEST-1 running DXSpider\r\n" + call + " de TEST-1 >\r\n");
+                client->write(
+                    "Hello " + call + ", this is TEST-1 running DXSpider\r\n" + call + " de TEST-1 >\r\n");
             }
             // A client that agrees to send its terminal type is asked for it.
             const QByteArray willTtype = QByteArray() + IAC + WILL + TTYPE;
@@ -50,8 +60,8 @@ void ClusterNode::accept()
         });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         if (negotiate) {
-            client->write(QByteArray() + IAC + WILL + ECHO + IAC + DO + TTYPE + IAC + DO + NAWS + IAC + WILL
-                + SGA);
+            client->write(
+                QByteArray() + IAC + WILL + ECHO + IAC + DO + TTYPE + IAC + DO + NAWS + IAC + WILL + SGA);
         }
         client->write(greeting);
         Q_EMIT clientConnected();
@@ -70,8 +80,9 @@ QByteArray ClusterNode::spotLine(int n, bool colours)
 {
     const QByteArray call = "DL" + QByteArray::number(n % 10) + "X" + QByteArray(1, char('A' + n % 26));
     const QByteArray freq = QByteArray::number(14000.0 + (n % 350) / 10.0, 'f', 1);
-    QByteArray line = "DX de G4ABC:" + QByteArray(26 - 12 - freq.size(), ' ') + freq + "  " + call.leftJustified(13)
-        + QByteArray("CQ CQ spot ") + QByteArray::number(n).leftJustified(20) + "1234Z\a\a\r\n";
+    QByteArray line = "DX de G4ABC:" + QByteArray(26 - 12 - freq.size(), ' ') + freq + "  "
+        + call.leftJustified(13) + QByteArray("CQ CQ spot ") + QByteArray::number(n).leftJustified(20)
+        + "1234Z\a\a\r\n";
     if (colours)
         line = "\x1b[0m" + line.insert(5, "\x1b[1;33m");
     return line;
