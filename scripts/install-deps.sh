@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
   qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   qt6-documentation-tools qt6-tools-dev
-  libfftw3-dev libliquid-dev
+  libfftw3-dev libliquid-dev libtelnet-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format
   socat xvfb xauth dbus
   pulseaudio pulseaudio-utils
