@@ -2,6 +2,7 @@
 #include "core/gui/ColourConvert.h"
 #include "core/gui/FindDialog.h"
 #include "core/gui/ReceiveWindow.h"
+#include "core/gui/TFormEdit.h"
 #include "core/gui/TransmitWindow.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
@@ -546,6 +547,7 @@ struct GeometryStation {
             now.terminalGeometry = stored.terminalGeometry;
             now.logGeometry = stored.logGeometry;
             now.macroGeometry = stored.macroGeometry;
+            now.editorGeometry = stored.editorGeometry;
             now.incomingHeight = stored.incomingHeight;
         };
         s.writeConfiguration = [this] { written = self->station.settings; };
@@ -581,9 +583,12 @@ TEST(MainWindow, StoredWindowGeometryIsRestoredAndWrittenBackUnchanged)
     file.terminalGeometry = { 1200, 700, 30, 40 };
     file.logGeometry = { 500, 300, 60, 20 };
     file.macroGeometry = { 320, 200, 80, 90 };
+    file.editorGeometry = { 700, 500, 110, 70 };
     file.incomingHeight = 180;
     GeometryStation g(file);
     g.startAndShow();
+    g.f->form->editor()->show();
+    EXPECT_EQ(rectOf(g.f->form->editor()), rectOf(file.editorGeometry)) << "placed, not centred";
     EXPECT_EQ(rectOf(g.f->form.get()), rectOf(file.terminalGeometry));
     EXPECT_EQ(rectOf(g.f->form->logWindow()), rectOf(file.logGeometry));
     EXPECT_EQ(rectOf(g.f->form->macroWindow()), rectOf(file.macroGeometry));
@@ -593,6 +598,7 @@ TEST(MainWindow, StoredWindowGeometryIsRestoredAndWrittenBackUnchanged)
     EXPECT_EQ(rectOf(g.written->terminalGeometry), rectOf(file.terminalGeometry));
     EXPECT_EQ(rectOf(g.written->logGeometry), rectOf(file.logGeometry));
     EXPECT_EQ(rectOf(g.written->macroGeometry), rectOf(file.macroGeometry));
+    EXPECT_EQ(rectOf(g.written->editorGeometry), rectOf(file.editorGeometry));
     EXPECT_EQ(g.written->incomingHeight, 180);
 }
 

@@ -42,8 +42,8 @@ TFormEdit::TFormEdit(Station& station, QWidget* parent)
     session_.chooseSaveName = [this] { return askFile(FileQuestion::Save, QStringLiteral("Save As"), 0); };
     buildMenus();
     applyLook();
-    const WindowGeometry& g = station_.settings.editorGeometry;
-    resize(g.width > 0 ? g.width : 640, g.height > 0 ? g.height : 480);
+    // The main window places it where the settings say; else it opens centred.
+    resize(640, 480);
     setWindowTitle(session_.caption());
     setHelpKey(this, QStringLiteral("editor.html"));
 }
@@ -180,11 +180,11 @@ void TFormEdit::showAndRaise()
 
 void TFormEdit::showEvent(QShowEvent* e)
 {
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
-    }
+    // Centred the first time, unless the stored geometry placed it.
+    const QScreen* s = screen();
+    if (!centred_ && !testAttribute(Qt::WA_Moved) && s)
+        move(s->availableGeometry().center() - rect().center());
+    centred_ = true;
     QMainWindow::showEvent(e);
 }
 

@@ -1040,6 +1040,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(this, s.terminalGeometry, screens);
     placeStoredGeometry(log_, s.logGeometry, screens);
     placeStoredGeometry(macros_, s.macroGeometry, screens);
+    placeStoredGeometry(editor_, s.editorGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1074,6 +1075,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(this, s.terminalGeometry);
     keepGeometry(log_, s.logGeometry);
     keepGeometry(macros_, s.macroGeometry);
+    keepGeometry(editor_, s.editorGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;
