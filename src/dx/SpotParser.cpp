@@ -1,5 +1,7 @@
 #include "dx/SpotParser.h"
 
+#include "core/Callsigns.h"
+
 #include <cmath>
 
 namespace dx {
@@ -14,6 +16,17 @@ namespace {
         return line.sliced(from - 1, std::min(to, line.size()) - from + 1).toByteArray();
     }
 
+} // namespace
+
+namespace {
+    // A call from a node's column goes into the table and the log check: its
+    // first word, with only what a callsign may hold.
+    QByteArray spottedCall(const QByteArray& column)
+    {
+        const QByteArray text = column.trimmed();
+        const qsizetype blank = text.indexOf(' ');
+        return Callsigns::keepCallCharacters(blank < 0 ? text : text.left(blank));
+    }
 } // namespace
 
 QByteArray cleanNodeText(QByteArrayView text, bool keepEscape)
@@ -46,7 +59,7 @@ ParseResult parseSpotLine(QByteArrayView line, ParsedSpot& spot)
         return ParseResult::NoColon;
     const qsizetype colonColumn = colon + 1;
     if (colonColumn >= 7)
-        spot.spotter = columns(line, 6, colonColumn - 1).trimmed().left(10);
+        spot.spotter = spottedCall(columns(line, 6, colonColumn - 1)).left(10);
     spot.frequencyText = columns(line, colonColumn + 1, 26).trimmed();
     bool ok = false;
     const double kHz = spot.frequencyText.toDouble(&ok);
@@ -54,7 +67,7 @@ ParseResult parseSpotLine(QByteArrayView line, ParsedSpot& spot)
     if (!ok || !std::isfinite(kHz) || kHz <= 0.0 || kHz >= 1e9)
         return ParseResult::BadFrequency;
     spot.kHz = kHz;
-    spot.call = columns(line, 27, 39).trimmed();
+    spot.call = spottedCall(columns(line, 27, 39));
     if (spot.call.isEmpty())
         return ParseResult::NoCall;
     spot.comment = columns(line, 40, 70).trimmed();

@@ -41,6 +41,10 @@ TEST(SpotParser, SplitsTheColumns)
         { "no call", nodeLine("W1AW", "14025.0", ""), ParseResult::NoCall, {}, {}, {}, {} },
         { "colon at column 6", "DX de:" + QByteArray(5, ' ') + good.mid(11), ParseResult::Spot, "", "14025.0",
             "JA1ABC", "1234" },
+        { "a call keeps only call characters, upper case", nodeLine("w1aw-#", "14025.0", "ja1<b>c x"),
+            ParseResult::Spot, "W1AW-", "14025.0", "JA1BC", "1234" },
+        { "a call of symbols is no call", nodeLine("W1AW", "14025.0", "<*>"), ParseResult::NoCall, {}, {}, {},
+            {} },
         { "long call is cut", nodeLine("W1AW", "7010.5", QByteArray(40, 'K'), "", "0815"), ParseResult::Spot,
             "W1AW", "7010.5", QByteArray(13, 'K'), "0815" },
     };
