@@ -160,11 +160,17 @@ void ReceivePipeline::colourLastLine(ColourValue colour)
     scrollToEnd();
 }
 
-void ReceivePipeline::colourSpotLine()
+void ReceivePipeline::colourSpotLine(int lead)
 {
     const ReceiveColours& c = station_.settings.colours;
-    view_.colourCompletedLine({ { 16, c.dxAlertAnnouncer }, { 11, c.dxFrequency }, { 13, c.dxCallsign },
-        { 31, c.dxComment }, { 6, c.dxTime } });
+    std::vector<ReceiveView::Segment> segments;
+    if (lead > 0)
+        segments.push_back({ lead, c.incomingText });
+    for (const ReceiveView::Segment& s : { ReceiveView::Segment { 16, c.dxAlertAnnouncer },
+             ReceiveView::Segment { 11, c.dxFrequency }, ReceiveView::Segment { 13, c.dxCallsign },
+             ReceiveView::Segment { 31, c.dxComment }, ReceiveView::Segment { 6, c.dxTime } })
+        segments.push_back(s);
+    view_.colourCompletedLine(segments);
     view_.setInsertionColour(c.incomingText);
     scrollToEnd();
 }

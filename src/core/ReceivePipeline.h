@@ -42,7 +42,8 @@ public:
     void scrollToEnd();
     void setReceiveColour(ColourValue colour);
     void colourLastLine(ColourValue colour);
-    void colourSpotLine();
+    // The spot's five segments, after `lead` characters of other text.
+    void colourSpotLine(int lead = 0);
     void colourBbsLine();
 
     int lineCount() const { return lineCount_; }

@@ -110,7 +110,7 @@ SpotResult SpotCapture::captureSpotLine(QByteArrayView raw, int column)
 void SpotCapture::autoQsy(const ParsedSpot& spot, const QByteArray& status)
 {
     const Settings& s = station_.settings;
-    if (!s.automaticQsyOnDxAlert)
+    if (!s.automaticQsyOnDxAlert || !retune)
         return;
     if (!s.contestActive) {
         modeChange_ = false;

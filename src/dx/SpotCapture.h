@@ -64,6 +64,8 @@ public:
 
     SpotHooks hooks;
     QByteArray contestBand; // the contest window's band box
+    // Off while a played-back line is captured: old text never retunes.
+    bool retune = true;
 
 private:
     bool isRepeat(QByteArrayView line);

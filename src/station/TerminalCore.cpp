@@ -28,6 +28,7 @@ TerminalCore::TerminalCore(
     , capture_(station)
     , lurk_(station)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
+    , dx_(station, log_)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -41,6 +42,19 @@ TerminalCore::TerminalCore(
         LineDispatcher::Consumer::Capture, [this](const QByteArray& line) { capture_.CaptureLine(line); });
     dispatcher_.addConsumer(
         LineDispatcher::Consumer::Lurk, [this](const QByteArray& line) { lurk_.LurkLine(line); });
+    dispatcher_.addConsumer(LineDispatcher::Consumer::DxSpot,
+        [this](const QByteArray& line) { dx_.packetLine(line, dispatcher_.lineOrigin(), receive_); });
+    DxCluster::Hooks dxHooks;
+    dxHooks.playSound = [this](int index) {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(index);
+    };
+    dxHooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    dxHooks.captureLine = [this](const QByteArray& line) { capture_.CaptureLine(line); };
+    dxHooks.captureStart = [this] { capture_.automaticStart(); };
+    dxHooks.captureStop = [this] { capture_.automaticStop(); };
+    dx_.setHooks(dxHooks);
+    connect(&dx_.telnet(), &TelnetLink::stateChanged, this, [this] { refreshStatusBar(); });
     connect(&log_, &LogSession::vhfFlagChanged, this, [this](bool vhf) { station_.settings.vhfLog = vhf; });
     connect(&log_, &LogSession::settingsEdited, this, &TerminalCore::settingsChanged);
     ModeSwitch::Hooks modeHooks;
@@ -169,6 +183,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
     in.portOpen = link_.isOpen();
     in.autoQsy = station_.settings.automaticQsyOnDxAlert;
+    in.telnetClusterState = dx_.statusText();
     in.contestMode = station_.settings.contestActive;
     in.linkStateText
         = linkStateText(station_.linkState, { station_.currentCall, modes_.mailboxCalls(), 0, 0 });
@@ -180,6 +195,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 void TerminalCore::perSecond()
 {
     transfer_.TransferTick();
+    dx_.perSecond();
     refreshStatusBar();
     log_.clockTick(station_.clock.utcNow());
     if (watch_.tick(station_.settings.tncTimeoutDelay)) {

@@ -9,6 +9,7 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "log/LogSession.h"
+#include "station/DxCluster.h"
 #include "station/FileTransfer.h"
 #include "station/KeyOperations.h"
 #include "tnc/ModeSwitch.h"
@@ -73,6 +74,8 @@ public:
 
     // The open log, its operations and automatic logging.
     LogSession& log() { return log_; }
+    // DX spots from the packet stream and the telnet link, the spot table.
+    DxCluster& dx() { return dx_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -117,4 +120,5 @@ private:
     StatusBarTexts status_;
     bool receiveDetached_ = false;
     LogSession log_;
+    DxCluster dx_;
 };
