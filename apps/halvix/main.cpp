@@ -160,6 +160,16 @@ int main(int argc, char** argv)
     automation.state().addField(
         QStringLiteral("capturing"), [&main] { return main.core().capture().running(); });
     automation.state().addField(QStringLiteral("lurking"), [&main] { return main.core().lurk().on(); });
+    // The DX cluster: the telnet link's state (0 not connected, 1 connecting,
+    // 2 logged in), "DX Active" and how many spots the table holds.
+    automation.state().addField(
+        QStringLiteral("telnetState"), [&main] { return int(main.core().dx().telnet().state()); });
+    automation.state().addField(
+        QStringLiteral("dxActive"), [&main] { return main.core().station().settings.dxCheck; });
+    automation.state().addField(QStringLiteral("dxSpots"), [&main] {
+        dx::SpotTable& spots = main.core().dx().table();
+        return spots.isOpen() ? double(spots.table().rowCount()) : 0.0;
+    });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

@@ -53,8 +53,8 @@ bool DxCluster::openTable()
     if (table_.isOpen())
         return true;
     if (station_.stationDir.isEmpty() || !table_.open(tablePath(station_))) {
-        const QString text = QStringLiteral("Opening ") + tablePath(station_) + QStringLiteral(": ")
-            + table_.errorString();
+        const QString text
+            = QStringLiteral("Opening ") + tablePath(station_) + QStringLiteral(": ") + table_.errorString();
         std::fprintf(stderr, "Halvix: %s\n", qPrintable(text));
         Q_EMIT tableProblem(text);
         return false;
@@ -85,7 +85,8 @@ void DxCluster::perSecond()
     if (!table_.isOpen())
         return;
     const Settings& s = station_.settings;
-    if (const int removed = table_.age(minute, { s.hotFadeTime, s.warmFadeTime, s.coldFadeTime }); removed > 0)
+    if (const int removed = table_.age(minute, { s.hotFadeTime, s.warmFadeTime, s.coldFadeTime });
+        removed > 0)
         Q_EMIT spotsAged(removed);
 }
 
@@ -95,8 +96,8 @@ void DxCluster::announce(const QByteArray& state, const char* sound)
     if (!hooks_.playSound || !sound)
         return;
     const int index = std::strcmp(sound, dx::kSoundAlert) == 0 ? SoundDxAlert
-        : std::strcmp(sound, dx::kSoundQsld) == 0               ? SoundDxQsl
-        : std::strcmp(sound, dx::kSoundWorked) == 0             ? SoundDxWorked
-                                                                : SoundDxNew;
+        : std::strcmp(sound, dx::kSoundQsld) == 0              ? SoundDxQsl
+        : std::strcmp(sound, dx::kSoundWorked) == 0            ? SoundDxWorked
+                                                               : SoundDxNew;
     hooks_.playSound(index);
 }
