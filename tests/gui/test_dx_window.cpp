@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -177,6 +178,13 @@ TEST_F(DxWindowFixture, ExtractCallSetsTheCallAndTheLogBoxes)
     EXPECT_EQ(band, "40");
     EXPECT_EQ(mode, "CW");
     EXPECT_FALSE(station.settings.automaticQsyOnDxAlert) << "a chosen spot turns Auto QSY off";
+
+    // Without rig control nothing is tuned, and commands without a hook are hidden.
+    form.hooks.findCallInLog = [](const QByteArray&) {};
+    Q_EMIT form.gridMenu()->aboutToShow();
+    EXPECT_EQ(form.action(QStringLiteral("Popup/Extract call"))->text(), QStringLiteral("Extract call"));
+    EXPECT_TRUE(form.action(QStringLiteral("Popup/Find call in log"))->isVisible());
+    EXPECT_FALSE(form.action(QStringLiteral("Popup/Look up call"))->isVisible());
 }
 
 TEST_F(DxWindowFixture, ProblemsWithTheTable)

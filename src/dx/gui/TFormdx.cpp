@@ -411,6 +411,15 @@ void TFormdx::buildGridMenu()
         // With rig control the radio goes to the spot as well.
         extractAction_->setText(
             hooks.tuneRadio ? QStringLiteral("Extract call && frequency") : QStringLiteral("Extract call"));
+        // A command whose hook is not set has nothing to do here.
+        const std::pair<const char*, bool> wired[] = {
+            { "Popup/Find call in log", bool(hooks.findCallInLog) },
+            { "Popup/Find call in second log", bool(hooks.findCallInSecondLog) },
+            { "Popup/Look up call", bool(hooks.lookUpCall) },
+            { "Popup/Copy DX to Radiomemory", bool(hooks.copyToRadioMemory) },
+        };
+        for (const auto& [name, on] : wired)
+            actions_.value(QString::fromLatin1(name))->setVisible(on);
     });
 }
 
@@ -538,6 +547,8 @@ void TFormdx::showEvent(QShowEvent* e)
         return;
     openTableIfNeeded();
     refreshFromSettings();
+    if (auto* dxButton = findChild<QPushButton*>(QStringLiteral("DXButton")))
+        dxButton->setEnabled(bool(hooks.announceSpot));
     if (table_.isOpen() && clearAtShow_->isChecked())
         clearTable(false);
     quietly([this] { freqBox_->setEditText(QString::fromLatin1(station_.settings.dxFilterBand)); });
