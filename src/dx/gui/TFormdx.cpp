@@ -1,7 +1,6 @@
 #include "dx/gui/TFormdx.h"
 
 #include "core/Station.h"
-#include "core/WindowPlacement.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/HelpWindow.h"
 #include "dx/SpotCapture.h"
@@ -428,28 +427,6 @@ void TFormdx::buildGridMenu()
 QAction* TFormdx::action(const QString& menuAndCaption) const
 {
     return actions_.value(menuAndCaption);
-}
-
-void TFormdx::placeFromSettings(const QList<QRect>& screens)
-{
-    const WindowGeometry& g = station_.settings.dxGeometry;
-    if (!g.isSet())
-        return;
-    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
-    resize(placed.size());
-    move(placed.topLeft());
-}
-
-void TFormdx::storeGeometry()
-{
-    // A window never shown nor placed has no geometry of its own yet.
-    if (!testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_Moved))
-        return;
-    WindowGeometry& g = station_.settings.dxGeometry;
-    g.left = x();
-    g.top = y();
-    g.width = width();
-    g.height = height();
 }
 
 void TFormdx::spotFiled(const QByteArray& caption)

@@ -69,10 +69,6 @@ public:
     // A menu entry by its menu and caption without accelerators, as "Display/By Call".
     QAction* action(const QString& menuAndCaption) const;
 
-    // The stored geometry, placed on one of `screens`; and written back.
-    void placeFromSettings(const QList<QRect>& screens);
-    void storeGeometry();
-
 public Q_SLOTS:
     // A spot was filed: the grid is refreshed once for a burst of them. A
     // non-empty caption becomes the window's title.
