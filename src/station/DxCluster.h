@@ -55,6 +55,8 @@ Q_SIGNALS:
     void announced(const QByteArray& state);
     // Spots went with the ageing pass.
     void spotsAged(int removed);
+    // A new minute: every spot's age moved on.
+    void minutePassed();
     // The table could not be opened or written; never a box: a node caused it.
     void tableProblem(const QString& text);
 

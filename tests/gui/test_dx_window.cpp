@@ -42,6 +42,13 @@ struct DxWindowFixture : TemporaryStationDir, StationFixture, ::testing::Test {
         ASSERT_TRUE(book.openDefaultLog());
         ASSERT_TRUE(table.open(dir.filePath("cluster.dbf")));
     }
+    // The station's minute clock: spots at the cold time go, the rest age.
+    void ageTable()
+    {
+        const Settings& s = station.settings;
+        table.age(capture.nowMinute(), { s.hotFadeTime, s.warmFadeTime, s.coldFadeTime });
+        form.refresh();
+    }
     void fileSpot(const QByteArray& freq, const QByteArray& call, const QByteArray& spotter = "W1AW")
     {
         ASSERT_EQ(capture.captureSpotLine(nodeLine(spotter, freq, call)), dx::SpotResult::Filed);
@@ -146,7 +153,7 @@ TEST_F(DxWindowFixture, OldSpotsFadeAndAgeOut)
     fileSpot("14025.0", "OLD1");
     clock.advanceMs(40 * 60 * 1000);
     fileSpot("14026.0", "NEW1");
-    form.ageTick();
+    ageTable();
     const auto foreground = [this](const QString& call) {
         return model()->index(rowOf(call), dx::ColTime).data(Qt::ForegroundRole).value<QBrush>().color();
     };
@@ -155,7 +162,7 @@ TEST_F(DxWindowFixture, OldSpotsFadeAndAgeOut)
     EXPECT_EQ(foreground("NEW1"), toQColor(station.settings.dxHotFade));
 
     clock.advanceMs(25 * 60 * 1000);
-    form.ageTick();
+    ageTable();
     EXPECT_EQ(calls(), (QStringList { "NEW1" })) << "at the cold time a spot is deleted";
 }
 

@@ -469,13 +469,6 @@ void TFormdx::announce(const QByteArray& state)
     state_->setText(QString::fromLatin1(state.left(10)));
 }
 
-void TFormdx::ageTick()
-{
-    const Settings& s = station_.settings;
-    table_.age(capture_.nowMinute(), { s.hotFadeTime, s.warmFadeTime, s.coldFadeTime });
-    refresh();
-}
-
 void TFormdx::refreshFromSettings()
 {
     const Settings& s = station_.settings;

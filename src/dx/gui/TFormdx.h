@@ -77,8 +77,6 @@ public Q_SLOTS:
     void showLastSpot();
     // The "State" label.
     void announce(const QByteArray& state);
-    // Once a minute: spots at the cold time go, the rest are aged.
-    void ageTick();
     // The boxes and menu ticks as the settings are now.
     void refreshFromSettings();
     // The table cannot be used: an error box, and "DX Active" goes off.

@@ -18,6 +18,7 @@
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TFormEdit.h"
 #include "core/gui/TransmitWindow.h"
+#include "dx/gui/TFormdx.h"
 #include "log/gui/TFormLog.h"
 #include "media/MediaSoundPlayer.h"
 #include "platform/Clock.h"
@@ -235,6 +236,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireFileEditing();
     wireRecorders();
     wireTransfers();
+    wireDxCluster();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -458,7 +460,7 @@ void TFormMain::buildMenus()
     });
 
     buildModesMenu();
-    QMenu* features = menuBar()->addMenu(QStringLiteral("F&eatures"));
+    QMenu* features = featuresMenu_ = menuBar()->addMenu(QStringLiteral("F&eatures"));
     features->addAction(QStringLiteral("Macro Buttons"), this, [this] {
         macros_->show();
         macros_->raise();
@@ -527,6 +529,7 @@ void TFormMain::buildMenus()
         = soundcard->addAction(QStringLiteral("Adjust Transmit Level"), this, [this] { startMixer(false); });
     transmitLevel->setObjectName(QStringLiteral("AdjustTransmitLevel1"));
 
+    internetMenu_ = menuBar()->addMenu(QStringLiteral("I&nternet"));
     QMenu* externals = menuBar()->addMenu(QStringLiteral("E&xternals"));
     for (int i = 0; i < 3; ++i) {
         externals_[i] = externals->addAction(QString(), this, [this, i] { runExternal(i); });
@@ -1041,6 +1044,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(log_, s.logGeometry, screens);
     placeStoredGeometry(macros_, s.macroGeometry, screens);
     placeStoredGeometry(editor_, s.editorGeometry, screens);
+    placeStoredGeometry(spots_, s.dxGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1076,6 +1080,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(log_, s.logGeometry);
     keepGeometry(macros_, s.macroGeometry);
     keepGeometry(editor_, s.editorGeometry);
+    keepGeometry(spots_, s.dxGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

@@ -35,6 +35,7 @@ class QAction;
 class QMenu;
 class QVBoxLayout;
 class FindDialog;
+class TFormdx;
 
 // The station's main window: receive and transmit windows, call group,
 // mode pages, toolbars and status bar. It owns the life cycle of the program.
@@ -66,6 +67,7 @@ public:
     TFormLog* logWindow() const { return log_; }
     TFormEdit* editor() const { return editor_; }
     TFormFiles* transferWindow() const { return files_; }
+    TFormdx* spotWindow() const { return spots_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -111,6 +113,10 @@ private:
     // File menu's send and playback entries, "#F" macros.
     void wireTransfers();
     void refreshFileButtons();
+    // The DX cluster: the spot window, the telnet window, sending spots, and
+    // their menus and buttons (TFormMainDx.cpp).
+    void wireDxCluster();
+    void showSpotWindow();
     void chooseFileToSend();
     void chooseFileToPlayBack(const QString& filter);
     // Right-click on "Brag" and "File1".."File3": the file in the text editor.
@@ -165,6 +171,9 @@ private:
     TFormLog* log_ = nullptr;
     TFormEdit* editor_ = nullptr;
     TFormFiles* files_ = nullptr;
+    TFormdx* spots_ = nullptr;
+    QMenu* featuresMenu_ = nullptr;
+    QMenu* internetMenu_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
