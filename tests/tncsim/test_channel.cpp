@@ -1,11 +1,15 @@
 // Simulated TNCs on one radio channel: the frame codec, two and three
-// stations through the in-process channel.
+// stations through the in-process channel, and the socket channel between
+// relay and members.
 #include "core/Callsigns.h"
 #include "support/TestSupport.h"
 #include "tncsim/AirFrame.h"
 #include "tncsim/ChannelHub.h"
+#include "tncsim/SocketChannel.h"
 #include "tncsim/TncSimulator.h"
 
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -311,4 +315,76 @@ TEST(TncChannel, WithoutAChannelAConnectIsAnsweredAtOnce)
     sim.input("\x03"
               "C Q9NOB\r");
     EXPECT_TRUE(out.contains("*** CONNECTED to Q9NOB\r\n"));
+}
+
+namespace {
+// A simulated TNC on a socket channel, as the program wires them.
+struct SocketStation : Station {
+    SocketStation(const QString& path, const QByteArray& call)
+        : Station("PK232", call)
+        , channel(std::make_unique<SocketChannel>(path))
+    {
+        QObject::connect(
+            channel.get(), &SocketChannel::frameReceived, [this](const AirFrame& f) { sim.receiveFrame(f); });
+        QObject::connect(channel.get(), &SocketChannel::channelLost, [this] { sim.channelLost(); });
+        QObject::connect(channel.get(), &SocketChannel::notice, [this](const QString& t) { notices << t; });
+        SocketChannel* ch = channel.get();
+        sim.attachChannel([ch](const AirFrame& f) { ch->transmit(f); });
+    }
+    std::unique_ptr<SocketChannel> channel;
+    QStringList notices;
+};
+} // namespace
+
+TEST(SocketChannel, CarriesALinkAndOneStationTakesOverWhenTheRelayEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("air"));
+    auto a = std::make_unique<SocketStation>(path, "Q1ABC");
+    ASSERT_TRUE(a->channel->start());
+    EXPECT_TRUE(a->channel->isRelay());
+    SocketStation b(path, "Q3XYZ"), c(path, "Q5CCC");
+    ASSERT_TRUE(b.channel->start());
+    ASSERT_TRUE(c.channel->start());
+    ASSERT_TRUE(waitUntil([&] { return b.channel->isJoined() && c.channel->isJoined(); }));
+    EXPECT_FALSE(b.channel->isRelay());
+
+    b.sim.input("\x03"
+                "C Q1ABC\r");
+    ASSERT_TRUE(waitUntil([&] { return b.shown.contains("*** CONNECTED to Q1ABC"); }));
+    EXPECT_TRUE(a->take().contains("*** CONNECTED to Q3XYZ\r\n"));
+    b.sim.input("via the relay\r");
+    ASSERT_TRUE(waitUntil([&] { return a->shown.contains("via the relay\r\n"); }));
+
+    // A member that sends nonsense is cut off; the channel goes on.
+    QLocalSocket rogue;
+    rogue.connectToServer(path);
+    ASSERT_TRUE(rogue.waitForConnected(1000));
+    rogue.write(QByteArray(16, '\xff'));
+    ASSERT_TRUE(waitUntil([&] { return rogue.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_FALSE(a->notices.isEmpty());
+
+    b.take();
+    a.reset();
+    ASSERT_TRUE(waitUntil([&] { return b.shown.contains("cmd:"); }));
+    EXPECT_EQ(b.take(), "*** retry count exceeded\r\n*** DISCONNECTED\r\ncmd:");
+    ASSERT_TRUE(waitUntil([&] { return b.channel->isJoined() && c.channel->isJoined(); }));
+    EXPECT_NE(b.channel->isRelay(), c.channel->isRelay()) << "exactly one relays";
+    c.take();
+    b.sim.input("C Q5CCC\r");
+    ASSERT_TRUE(waitUntil([&] { return c.shown.contains("*** CONNECTED to Q3XYZ"); }));
+}
+
+TEST(SocketChannel, NeverReplacesAFileThatIsNotASocket)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Halvix.ini"));
+    ASSERT_TRUE(writeFile(path, "[Station]\n"));
+    SocketChannel channel(path);
+    EXPECT_FALSE(channel.start());
+    EXPECT_TRUE(channel.errorString().contains(QStringLiteral("is not a socket")));
+    EXPECT_EQ(readFile(path), "[Station]\n");
+    SocketChannel nowhere(dir.filePath(QStringLiteral("no/such/dir/air")));
+    EXPECT_FALSE(nowhere.start());
+    EXPECT_FALSE(nowhere.errorString().isEmpty());
 }
