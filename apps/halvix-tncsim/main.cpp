@@ -2,6 +2,7 @@
 // station without hardware and for end-to-end tests.
 #include "tncsim/PtyEndpoint.h"
 #include "tncsim/Scenario.h"
+#include "tncsim/SocketChannel.h"
 #include "tncsim/TncSimulator.h"
 
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -20,7 +22,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulated TNC on a pseudo-terminal. Prints the device path the station opens, "
-                       "then runs until killed."));
+                       "then runs until killed.\n\n"
+                       "With --channel, every simulator given the same PATH shares one radio channel: "
+                       "the TNC's MYCALL is its call there; converse text goes to the linked station, "
+                       "or as UI frames to the UNPROTO address when there is no link; the other TNCs "
+                       "show those under their model's monitor header while monitoring is on (MONITOR "
+                       "OFF stops it); \"C CALL\" connects to the TNC whose MYCALL is CALL and \"D\" "
+                       "disconnects, with the connect and disconnect reports on both sides. A call "
+                       "nobody answers, or a station that vanishes, gives \"*** retry count exceeded\" "
+                       "and \"*** DISCONNECTED\". The first simulator on PATH relays for the others; "
+                       "if it ends, the others lose their links and one of them takes over."));
     parser.addHelpOption();
     QCommandLineOption link(QStringLiteral("link"),
         QStringLiteral("Place a symbolic link to the device at PATH."), QStringLiteral("PATH"));
@@ -32,8 +43,32 @@ int main(int argc, char** argv)
     QCommandLineOption transcript(QStringLiteral("transcript"),
         QStringLiteral("Write every byte the station sends to FILE (emptied at start)."),
         QStringLiteral("FILE"));
-    parser.addOptions({ link, model, scenario, loop, transcript });
+    QCommandLineOption channelPath(QStringLiteral("channel"),
+        QStringLiteral("Share a radio channel with the other simulators on PATH (a Unix socket; "
+                       "PATH.lock beside it)."),
+        QStringLiteral("PATH"));
+    QCommandLineOption callOption(QStringLiteral("call"),
+        QStringLiteral("The TNC's MYCALL until the station sets one (default NOCALL)."),
+        QStringLiteral("CALL"));
+    QCommandLineOption timeout(QStringLiteral("connect-timeout"),
+        QStringLiteral("Seconds a connect waits for an answer on the channel (default 2)."),
+        QStringLiteral("SECONDS"), QStringLiteral("2"));
+    parser.addOptions({ link, model, scenario, loop, transcript, channelPath, callOption, timeout });
     parser.process(app);
+
+    const QByteArray myCall = normalisedCall(parser.value(callOption).toLatin1());
+    if (parser.isSet(callOption) && !isValidFrameCall(myCall)) {
+        std::fprintf(stderr, "halvix-tncsim: --call takes a callsign (A-Z, 0-9, / and -, at most %d): %s\n",
+            kMaxFrameCall, qPrintable(parser.value(callOption)));
+        return 2;
+    }
+    bool timeoutOk = false;
+    const double timeoutSeconds = parser.value(timeout).toDouble(&timeoutOk);
+    if (!timeoutOk || timeoutSeconds < 0.05 || timeoutSeconds > 600) {
+        std::fprintf(stderr, "halvix-tncsim: --connect-timeout takes 0.05 to 600 seconds: %s\n",
+            qPrintable(parser.value(timeout)));
+        return 2;
+    }
 
     Scenario play;
     if (parser.isSet(scenario)) {
@@ -75,6 +110,26 @@ int main(int argc, char** argv)
 
     TncSimulator sim(parser.value(model).toLatin1().toUpper());
     sim.setOutput([&pty](const QByteArray& bytes) { pty.write(bytes); });
+    if (parser.isSet(callOption))
+        sim.setSetting("MYCALL", myCall);
+    sim.setConnectTimeoutMs(static_cast<int>(timeoutSeconds * 1000.0 + 0.5));
+
+    std::unique_ptr<SocketChannel> channel;
+    if (parser.isSet(channelPath)) {
+        channel = std::make_unique<SocketChannel>(parser.value(channelPath));
+        QObject::connect(
+            channel.get(), &SocketChannel::frameReceived, [&sim](const AirFrame& f) { sim.receiveFrame(f); });
+        QObject::connect(channel.get(), &SocketChannel::channelLost, [&sim] { sim.channelLost(); });
+        QObject::connect(channel.get(), &SocketChannel::notice, [](const QString& text) {
+            std::fprintf(stderr, "halvix-tncsim: channel: %s\n", qPrintable(text));
+        });
+        SocketChannel* ch = channel.get();
+        sim.attachChannel([ch](const AirFrame& f) { ch->transmit(f); });
+        if (!channel->start()) {
+            std::fprintf(stderr, "halvix-tncsim: %s\n", qPrintable(channel->errorString()));
+            return 1;
+        }
+    }
 
     QSocketNotifier reader(pty.masterFd(), QSocketNotifier::Read);
     QObject::connect(&reader, &QSocketNotifier::activated, [&] {
@@ -135,6 +190,7 @@ int main(int argc, char** argv)
     stopper.start(100);
 
     const int rc = app.exec();
+    channel.reset();
     pty.close();
     return rc;
 }

@@ -2,10 +2,36 @@
 
 #include <QList>
 
+namespace {
+// A frame carries at most this much typed text, as a TNC's PACLEN.
+constexpr qsizetype kFrameText = 256;
+
+// A frame's text as the TNC shows it: every CR ends a line.
+QByteArray shownText(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
+            out.append('\n');
+    }
+    return out;
+}
+} // namespace
+
 TncSimulator::TncSimulator(QByteArray model)
     : model_(std::move(model))
+    , clock_([] { return QDateTime::currentDateTimeUtc(); })
 {
     settings_["MYCALL"] = "NOCALL";
+    connectTimer_.setSingleShot(true);
+    QObject::connect(&connectTimer_, &QTimer::timeout, &connectTimer_, [this] { connectFailed(); });
+}
+
+QByteArray TncSimulator::call() const
+{
+    return normalisedCall(setting("MYCALL").trimmed().split(' ').first());
 }
 
 QByteArray TncSimulator::setting(const QByteArray& name) const
@@ -56,6 +82,8 @@ void TncSimulator::input(const QByteArray& bytes)
             }
             if (echo_)
                 send(c == '\r' ? QByteArray("\r\n") : QByteArray(1, c));
+            if (onChannel())
+                converse(c);
             continue;
         }
         if (c == '\r') {
@@ -118,6 +146,10 @@ void TncSimulator::runCommand(const QByteArray& line)
         command_ = false;
         return;
     }
+    if ((verb == "C" || verb == "CONNECT") && !rest.isEmpty() && onChannel()) {
+        startConnect(normalisedCall(rest.split(' ').first()));
+        return;
+    }
     if ((verb == "C" || verb == "CONNECT") && !rest.isEmpty()) {
         const QByteArray call = rest.split(' ').first().toUpper();
         command_ = false;
@@ -127,9 +159,14 @@ void TncSimulator::runCommand(const QByteArray& line)
         return;
     }
     if (verb == "D" || verb == "DISCONNECT") {
-        if (!connectedTo_.isEmpty())
+        if (!connectedTo_.isEmpty() && onChannel())
+            transmit(AirFrame::Kind::Disconnect, connectedTo_);
+        if (!connectedTo_.isEmpty() || !connectingTo_.isEmpty())
             send("*** DISCONNECTED\r\n");
         connectedTo_.clear();
+        connectingTo_.clear();
+        connectTimer_.stop();
+        held_.clear();
         send("cmd:");
         return;
     }
@@ -141,7 +178,10 @@ void TncSimulator::runCommand(const QByteArray& line)
         send("?EH\r\ncmd:");
         return;
     }
-    const QByteArray key = verb == "MY" ? QByteArray("MYCALL") : verb == "M" ? QByteArray("MONITOR") : verb;
+    const QByteArray key = verb == "MY" ? QByteArray("MYCALL")
+        : verb == "M" || verb == "MON"  ? QByteArray("MONITOR")
+        : verb == "UNP"                 ? QByteArray("UNPROTO")
+                                        : verb;
     if (rest.isEmpty()
         && (key == "MYCALL" || key == "ECHO" || key == "MONITOR" || key == "HB" || key == "USERS")) {
         send(key + " " + setting(key) + "\r\ncmd:");
@@ -157,4 +197,196 @@ void TncSimulator::runCommand(const QByteArray& line)
         send(connectedTo_.isEmpty() ? QByteArray("Link state is: DISCONNECTED\r\n")
                                     : "Link state is: CONNECTED to " + connectedTo_ + "\r\n");
     send("cmd:");
+}
+
+void TncSimulator::converse(char c)
+{
+    if (c == 3)
+        return;
+    frameText_.append(c);
+    if (c == '\r' || frameText_.size() >= kFrameText)
+        sendFrameText();
+}
+
+void TncSimulator::sendFrameText()
+{
+    QByteArray text;
+    text.swap(frameText_);
+    if (!connectedTo_.isEmpty()) {
+        transmit(AirFrame::Kind::Info, connectedTo_, text);
+    } else if (!connectingTo_.isEmpty()) {
+        if (held_.size() + text.size() <= kMaxFrameText)
+            held_.append(text);
+    } else {
+        const QByteArray to = normalisedCall(setting("UNPROTO").split(' ').first());
+        transmit(AirFrame::Kind::Ui, isValidFrameCall(to) ? to : QByteArray("CQ"), text);
+    }
+}
+
+void TncSimulator::transmit(AirFrame::Kind kind, const QByteArray& to, const QByteArray& text)
+{
+    if (!transmit_)
+        return;
+    AirFrame f { kind, call(), to, text };
+    if (!isValidFrameCall(f.from))
+        f.from = "NOCALL";
+    transmit_(f);
+}
+
+void TncSimulator::startConnect(const QByteArray& call)
+{
+    if (!connectedTo_.isEmpty()) {
+        send("*** Already connected to " + connectedTo_ + "\r\ncmd:");
+        return;
+    }
+    if (!isValidFrameCall(call)) {
+        send("?bad callsign\r\ncmd:");
+        return;
+    }
+    // Converse mode at once, as without a channel; text typed before the
+    // answer goes out when the link is up.
+    command_ = false;
+    connectingTo_ = call;
+    held_.clear();
+    connectTimer_.start(connectTimeoutMs_);
+    transmit(AirFrame::Kind::ConnectRequest, call);
+}
+
+void TncSimulator::connectFailed()
+{
+    if (connectingTo_.isEmpty())
+        return;
+    connectingTo_.clear();
+    held_.clear();
+    linkEnded("*** retry count exceeded\r\n*** DISCONNECTED\r\n");
+}
+
+void TncSimulator::linkEnded(const QByteArray& report)
+{
+    connectedTo_.clear();
+    frameText_.clear();
+    command_ = true;
+    commandLine_.clear();
+    send(report + "cmd:");
+}
+
+void TncSimulator::channelLost()
+{
+    if (!connectedTo_.isEmpty())
+        linkEnded("*** retry count exceeded\r\n*** DISCONNECTED\r\n");
+}
+
+void TncSimulator::takeConnectRequest(const AirFrame& frame)
+{
+    const QByteArray from = normalisedCall(frame.from);
+    if (!connectedTo_.isEmpty() && connectedTo_ != from) {
+        transmit(AirFrame::Kind::Busy, from);
+        return;
+    }
+    const bool known = connectedTo_ == from;
+    // Two stations calling each other at once meet in one link.
+    connectingTo_.clear();
+    connectTimer_.stop();
+    connectedTo_ = from;
+    transmit(AirFrame::Kind::ConnectAck, from);
+    if (known)
+        return;
+    command_ = false;
+    commandLine_.clear();
+    send("*** CONNECTED to " + from + "\r\n");
+    if (!held_.isEmpty()) {
+        transmit(AirFrame::Kind::Info, from, held_);
+        held_.clear();
+    }
+}
+
+void TncSimulator::receiveFrame(const AirFrame& frame)
+{
+    const QByteArray me = call();
+    const QByteArray from = normalisedCall(frame.from);
+    const bool toMe = normalisedCall(frame.to) == me;
+    if (from == me && frame.kind != AirFrame::Kind::Gone)
+        return;
+    switch (frame.kind) {
+    case AirFrame::Kind::Info:
+        if (toMe && from == connectedTo_)
+            send(shownText(frame.text));
+        else
+            monitor(frame);
+        return;
+    case AirFrame::Kind::Ui:
+        monitor(frame);
+        return;
+    case AirFrame::Kind::ConnectRequest:
+        if (toMe)
+            takeConnectRequest(frame);
+        return;
+    case AirFrame::Kind::ConnectAck:
+        if (toMe && from == connectingTo_) {
+            connectTimer_.stop();
+            connectingTo_.clear();
+            connectedTo_ = from;
+            send("*** CONNECTED to " + from + "\r\n");
+            if (!held_.isEmpty())
+                transmit(AirFrame::Kind::Info, from, held_);
+            held_.clear();
+        }
+        return;
+    case AirFrame::Kind::Busy:
+        if (toMe && from == connectingTo_) {
+            connectTimer_.stop();
+            connectingTo_.clear();
+            held_.clear();
+            linkEnded("*** " + from + " busy\r\n*** DISCONNECTED\r\n");
+        }
+        return;
+    case AirFrame::Kind::Disconnect:
+        if (toMe && from == connectedTo_)
+            linkEnded("*** DISCONNECTED\r\n");
+        return;
+    case AirFrame::Kind::Gone:
+        if (from == connectedTo_)
+            linkEnded("*** retry count exceeded\r\n*** DISCONNECTED\r\n");
+        return;
+    }
+}
+
+bool TncSimulator::monitoring() const
+{
+    // "MONITOR OFF", "MON 0", "MONITOR OFF/OFF": only the first port counts here.
+    const QByteArray m = setting("MONITOR").split('/').first().trimmed();
+    if (m == "OFF" || m == "0" || m == "NO")
+        return false;
+    // A connected TNC keeps the channel's other traffic to itself unless asked.
+    if (!connectedTo_.isEmpty()) {
+        const QByteArray mcon = setting("MCON").split('/').first().trimmed();
+        return !mcon.isEmpty() && mcon != "OFF" && mcon != "0" && mcon != "NO";
+    }
+    return true;
+}
+
+QByteArray TncSimulator::monitorHeader(const AirFrame& frame) const
+{
+    const QByteArray from = normalisedCall(frame.from);
+    const QByteArray to = normalisedCall(frame.to);
+    const bool ui = frame.kind == AirFrame::Kind::Ui;
+    if (model_ == "PK232" || model_ == "PK88" || model_ == "PK900")
+        return from + "*>" + to + (ui ? " <UI>:" : ":");
+    if (model_ == "KAM")
+        return from + ">" + to + "/V:";
+    if (model_ == "KPC3")
+        return from + ">" + to + ":";
+    // TNC2 and MFJ-1278, with the time stamp; also any model name not known.
+    const QByteArray stamp = clock_().toString(QStringLiteral("MM/dd/yy HH:mm:ss")).toLatin1();
+    return from + ">" + to + " [" + stamp + "]" + (ui ? " <UI>:" : " <I>:");
+}
+
+void TncSimulator::monitor(const AirFrame& frame)
+{
+    if (!monitoring())
+        return;
+    QByteArray text = frame.text;
+    while (text.endsWith('\r') || text.endsWith('\n'))
+        text.chop(1);
+    send(monitorHeader(frame) + " " + shownText(text + '\r'));
 }

@@ -91,3 +91,102 @@ TEST(TncSimProgram, ATranscriptItCannotWriteIsRefusedAtStart)
     EXPECT_EQ(sim.exitCode(), 2);
     EXPECT_TRUE(sim.readAllStandardError().contains("cannot write /nonexistent-dir/tnc.transcript"));
 }
+
+namespace {
+// One halvix-tncsim on the shared channel and the station's port to it.
+struct ChannelProgram {
+    ChannelProgram(const QTemporaryDir& dir, const QString& name, const QStringList& args)
+        : link(dir.filePath(name))
+    {
+        QObject::connect(&port, &TncLink::bytesReceived, [this](const QByteArray& b) { got += b; });
+        sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim",
+            QStringList { QStringLiteral("--link"), link, QStringLiteral("--channel"),
+                dir.filePath(QStringLiteral("air")) }
+                + args);
+    }
+    bool ready()
+    {
+        return sim.waitForStarted() && waitUntil([&] { return QFileInfo(link).isSymLink(); });
+    }
+    bool open() { return port.open({ link, 9600 }); }
+    bool sees(const QByteArray& text, int ms = 5000)
+    {
+        return waitUntil([&] { return got.contains(text); }, ms);
+    }
+
+    QString link;
+    QProcess sim;
+    SerialTncLink port;
+    QByteArray got;
+};
+} // namespace
+
+TEST(TncSimProgram, TwoProgramsHoldALinkOnOneChannel)
+{
+    QTemporaryDir dir;
+    ChannelProgram a(dir, QStringLiteral("tnc-a"), { QStringLiteral("--call"), QStringLiteral("Q1ABC") });
+    ASSERT_TRUE(a.ready());
+    ChannelProgram b(dir, QStringLiteral("tnc-b"),
+        { QStringLiteral("--call"), QStringLiteral("Q3XYZ"), QStringLiteral("--model"),
+            QStringLiteral("TNC2") });
+    ASSERT_TRUE(b.ready());
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+
+    // B is on the channel once it hears A's CQ under the TNC2 header.
+    ASSERT_TRUE(waitUntil([&] {
+        a.port.write("CQ de Q1ABC\r");
+        return b.sees("Q1ABC>CQ [", 300);
+    }));
+    EXPECT_TRUE(b.sees("] <UI>: CQ de Q1ABC\r\n"));
+
+    a.port.write("\x03"
+                 "C Q3XYZ\r");
+    ASSERT_TRUE(a.sees("*** CONNECTED to Q3XYZ\r\n"));
+    ASSERT_TRUE(b.sees("*** CONNECTED to Q1ABC\r\n"));
+    a.port.write("Hello Bob, name Alice\r");
+    EXPECT_TRUE(b.sees("Hello Bob, name Alice\r\n"));
+    b.port.write("FB Alice\r");
+    EXPECT_TRUE(a.sees("FB Alice\r\n"));
+
+    a.got.clear();
+    b.got.clear();
+    b.port.write("\x03"
+                 "D\r");
+    EXPECT_TRUE(b.sees("*** DISCONNECTED\r\ncmd:"));
+    EXPECT_TRUE(a.sees("*** DISCONNECTED\r\ncmd:"));
+
+    // A station that dies mid-link is a lost link for the other.
+    a.got.clear();
+    a.port.write("C Q3XYZ\r");
+    ASSERT_TRUE(a.sees("*** CONNECTED to Q3XYZ\r\n"));
+    b.sim.kill();
+    ASSERT_TRUE(b.sim.waitForFinished(3000));
+    EXPECT_TRUE(a.sees("*** retry count exceeded\r\n*** DISCONNECTED\r\ncmd:"));
+    // With nobody to answer, a connect fails after the connect timeout.
+    a.got.clear();
+    a.port.write("C Q3XYZ\r");
+    EXPECT_TRUE(a.sees("*** retry count exceeded\r\n*** DISCONNECTED\r\ncmd:"));
+
+    a.sim.terminate();
+    ASSERT_TRUE(a.sim.waitForFinished(3000));
+    EXPECT_EQ(a.sim.exitCode(), 0);
+}
+
+TEST(TncSimProgram, ABadCallOrTimeoutIsRefusedAtStart)
+{
+    const QStringList cases[] = {
+        { QStringLiteral("--call"), QStringLiteral("Q1 ABC") },
+        { QStringLiteral("--call"), QStringLiteral("Q1ABCDEFGHIJKLMNOP") },
+        { QStringLiteral("--connect-timeout"), QStringLiteral("soon") },
+        { QStringLiteral("--connect-timeout"), QStringLiteral("0") },
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess sim;
+        sim.start(binaryDir() + "/apps/halvix-tncsim/halvix-tncsim", args);
+        ASSERT_TRUE(sim.waitForFinished(3000));
+        EXPECT_EQ(sim.exitCode(), 2);
+        EXPECT_TRUE(sim.readAllStandardError().contains(args.first().toLatin1()));
+    }
+}
