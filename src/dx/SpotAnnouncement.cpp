@@ -61,8 +61,8 @@ QByteArray spotCommand(const QByteArray& call, const QByteArray& frequencyText, 
 QByteArray broadcastSpotLine(const QByteArray& ownCall, const QByteArray& frequencyText,
     const QByteArray& call, const QByteArray& comment, const QTime& utc)
 {
-    const QByteArray head = "DX de " + withoutControls(ownCall).trimmed() + ":   "
-        + withoutControls(frequencyText).trimmed();
+    const QByteArray head
+        = "DX de " + withoutControls(ownCall).trimmed() + ":   " + withoutControls(frequencyText).trimmed();
     QByteArray line = head.leftJustified(26, ' ', true);
     line += withoutControls(call).trimmed().leftJustified(13, ' ', true);
     line += withoutControls(comment).trimmed().leftJustified(31, ' ', true);

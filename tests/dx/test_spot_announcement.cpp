@@ -126,8 +126,8 @@ TEST_F(CommentListFile, BuiltInListWithoutAFile)
     SpotCommentList list;
     EXPECT_EQ(list.items(), SpotCommentList::builtIn());
     ASSERT_TRUE(list.load(dir.path()));
-    EXPECT_EQ(list.items(),
-        QStringList({ "thank you", "no ears", "good ears", "fine qso", "73", "73 thank you" }));
+    EXPECT_EQ(
+        list.items(), QStringList({ "thank you", "no ears", "good ears", "fine qso", "73", "73 thank you" }));
     EXPECT_FALSE(list.add("73")) << "already there";
     EXPECT_FALSE(list.add("  ")) << "blank";
     EXPECT_TRUE(list.add("new one"));

@@ -14,7 +14,8 @@ namespace {
 using Route = SpotSender::Route;
 
 const dx::OutgoingSpot kSpot { "JA1ABC", "14025.4", "good ears", std::nullopt };
-const QByteArray kBroadcast = "DX de G4XYZ:   14025.4    JA1ABC       good ears                      0805Z\a\a";
+const QByteArray kBroadcast
+    = "DX de G4XYZ:   14025.4    JA1ABC       good ears                      0805Z\a\a";
 
 struct SenderFixture : TerminalFixture<> {
     TelnetLink telnet;
@@ -29,8 +30,8 @@ struct SenderFixture : TerminalFixture<> {
         station.commMode = mode;
         station.linkState = linkState;
         build();
-        core->transmitter().setWaiter([](int) { });
-        core->tnc().setWaiter([](int) { });
+        core->transmitter().setWaiter([](int) {});
+        core->tnc().setWaiter([](int) {});
         core->tnc().loadModel();
         link.takeWritten();
         sender = std::make_unique<SpotSender>(station, core->tnc(), core->transmitter(), telnet);
@@ -54,8 +55,8 @@ TEST(SpotSender, ThroughTheTnc)
     const Case cases[] = {
         { "linked to a node", TncModel::TNC2, CommMode::PacketVhf, LinkState::Connected, 1, Route::PacketLink,
             command },
-        { "unlinked: broadcast", TncModel::TNC2, CommMode::PacketHf, LinkState::Monitoring, 1, Route::Broadcast,
-            kBroadcast + '\r' },
+        { "unlinked: broadcast", TncModel::TNC2, CommMode::PacketHf, LinkState::Monitoring, 1,
+            Route::Broadcast, kBroadcast + '\r' },
         { "broadcast CQ Lines times", TncModel::PK232, CommMode::PacketVhf, LinkState::Connecting, 3,
             Route::Broadcast, kBroadcast + '\r' + kBroadcast + '\r' + kBroadcast + '\r' },
         { "PK-900 linked: port 2 only", TncModel::PK900, CommMode::PacketVhf, LinkState::Connected, 1,
@@ -64,8 +65,8 @@ TEST(SpotSender, ThroughTheTnc)
             LinkState::Monitoring, 1, Route::Broadcast, "|A\r\x03K\r" + kBroadcast + '\r' },
         { "KAM unlinked", TncModel::KAM, CommMode::PacketVhf, LinkState::Monitoring, 1, Route::Broadcast,
             "|A\r\x03K\r" + kBroadcast + '\r' },
-        { "keyboard mode: nothing", TncModel::PK232, CommMode::Baudot, LinkState::Monitoring, 1, Route::Nothing,
-            "" },
+        { "keyboard mode: nothing", TncModel::PK232, CommMode::Baudot, LinkState::Monitoring, 1,
+            Route::Nothing, "" },
         { "keyboard mode, linked: nothing", TncModel::TNC2, CommMode::Pactor, LinkState::Connected, 1,
             Route::Nothing, "" },
         { "KAM keyboard mode: back to port 1", TncModel::KAM, CommMode::Baudot, LinkState::Monitoring, 1,
@@ -87,7 +88,8 @@ TEST(SpotSender, ThroughTheTnc)
 TEST(SpotSender, TextIsCleanAndEmptySpotsGoNowhere)
 {
     SenderFixture f(TncModel::TNC2, CommMode::PacketVhf, LinkState::Connected);
-    EXPECT_EQ(f.sender->send({ " JA1ABC\r", "14025.4\n", "up\r\n2\a", std::nullopt }, true), Route::PacketLink);
+    EXPECT_EQ(
+        f.sender->send({ " JA1ABC\r", "14025.4\n", "up\r\n2\a", std::nullopt }, true), Route::PacketLink);
     EXPECT_EQ(f.link.takeWritten(), "DX JA1ABC 14025.4 up2\r");
 
     for (const dx::OutgoingSpot& empty : { dx::OutgoingSpot { "JA1ABC", "", "73", std::nullopt },
@@ -132,8 +134,7 @@ TEST_F(SenderOnNode, SpotsCarryTheAutoTextOnce)
         QByteArray autoTextAfter;
     };
     const Case cases[] = {
-        { "the auto text after a blank, then cleared", kSpot, "DX JA1ABC 14025.4 good ears tnx 4 qso\n",
-            "" },
+        { "the auto text after a blank, then cleared", kSpot, "DX JA1ABC 14025.4 good ears tnx 4 qso\n", "" },
         { "the next spot carries none", { "K1XX", "7010.0", "73", std::nullopt }, "DX K1XX 7010.0 73\n", "" },
     };
     ASSERT_TRUE(f.station.settings.dxAlertAutoClear) << "on by default";
