@@ -235,6 +235,7 @@ struct Settings {
     int coldFadeTime = 60;
     int setBandFlag = 4;
     QByteArray dxAlertAutoString = "tnx 4 qso"; // text(20)
+    bool dxAlertAutoClear = true; // Parameters "Auto clear": the auto text goes out once
     bool flagAutoQsyDigitalModes = false;
     bool showDxCallInLog = false;
     QByteArray dxFilterBand = "14"; // text(4)

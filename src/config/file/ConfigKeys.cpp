@@ -170,6 +170,7 @@ const Key kKeys[] = {
     {"DX Alert", "Cold fade time", Kind::Int, 0, None, F(coldFadeTime)},
     {"DX Alert", "Set Band Flag", Kind::Int, 0, None, F(setBandFlag)},
     {"DX Alert", "DX alert auto string", Kind::Text, 20, None, F(dxAlertAutoString)},
+    {"DX Alert", "DX alert auto clear", Kind::Bool, 0, None, F(dxAlertAutoClear)},
     {"DX Alert", "Flag Auto QSY digital modes", Kind::Bool, 0, None, F(flagAutoQsyDigitalModes)},
     {"DX Alert", "Show DX call in log", Kind::Bool, 0, None, F(showDxCallInLog)},
     {"DX Alert", "DX Filter Band", Kind::Text, 4, None, F(dxFilterBand)},
