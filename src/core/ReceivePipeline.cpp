@@ -160,9 +160,8 @@ void ReceivePipeline::colourLastLine(ColourValue colour)
     scrollToEnd();
 }
 
-void ReceivePipeline::colourSpotLine(int lead)
+std::vector<ReceiveView::Segment> spotLineSegments(const ReceiveColours& c, int lead)
 {
-    const ReceiveColours& c = station_.settings.colours;
     std::vector<ReceiveView::Segment> segments;
     if (lead > 0)
         segments.push_back({ lead, c.incomingText });
@@ -170,7 +169,13 @@ void ReceivePipeline::colourSpotLine(int lead)
              ReceiveView::Segment { 11, c.dxFrequency }, ReceiveView::Segment { 13, c.dxCallsign },
              ReceiveView::Segment { 31, c.dxComment }, ReceiveView::Segment { 6, c.dxTime } })
         segments.push_back(s);
-    view_.colourCompletedLine(segments);
+    return segments;
+}
+
+void ReceivePipeline::colourSpotLine(int lead)
+{
+    const ReceiveColours& c = station_.settings.colours;
+    view_.colourCompletedLine(spotLineSegments(c, lead));
     view_.setInsertionColour(c.incomingText);
     scrollToEnd();
 }

@@ -3,12 +3,18 @@
 
 #include <QByteArray>
 #include <functional>
+#include <vector>
 
 struct Station;
 
 // Where a completed line came from: the TNC, or a file played back into the
 // window, which is shown as received but must never make the station act.
 enum class LineOrigin { Received, Played };
+
+// The colours of a "DX de" line beginning `lead` characters into its line:
+// announcer, frequency, call, comment and time, in five runs of 16, 11, 13,
+// 31 and 6 characters.
+std::vector<ReceiveView::Segment> spotLineSegments(const ReceiveColours& colours, int lead = 0);
 
 // Turns the bytes the TNC sends into receive-window lines and hands every
 // completed line, once and whole, to the line dispatcher.

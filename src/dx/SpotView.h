@@ -85,11 +85,16 @@ SpotPick pickSpot(int column, const QByteArray& call, const QByteArray& spotter,
 // The prefix the PX check looks up and the prefix box shows.
 QByteArray spotPrefix(const QByteArray& call, bool contest);
 
-// The prefix box's list: shown sorted; when full, the entry added longest ago
+// A box's list of texts (the spot window's prefixes, the telnet window's
+// ignore texts): shown sorted; when full, the entry added longest ago
 // makes room for a new one.
 class PrefixList {
 public:
     PrefixList();
+    explicit PrefixList(QList<QByteArray> initial)
+        : byAge_(std::move(initial))
+    {
+    }
     // False (list unchanged) for an empty text or one already listed.
     bool add(const QByteArray& text, int maxEntries);
     QList<QByteArray> sorted() const;

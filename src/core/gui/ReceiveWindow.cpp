@@ -127,6 +127,27 @@ void ReceiveWindow::flushScroll()
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+int ReceiveWindow::columnAt(const QPoint& pos, QByteArray& line) const
+{
+    const QTextCursor cursor = cursorForPosition(pos);
+    const QTextBlock block = cursor.block();
+    if (!block.isValid() || block.text().isEmpty())
+        return -1;
+    // The cursor lands between characters: the character under the pointer
+    // is the one whose box holds the point.
+    QTextCursor probe(cursor);
+    int column = cursor.positionInBlock();
+    if (cursorRect(probe).left() > pos.x())
+        --column;
+    if (column < 0 || column >= block.text().size())
+        return -1;
+    probe.setPosition(block.position() + column + 1);
+    if (pos.x() > cursorRect(probe).right() + 1)
+        return -1;
+    line = block.text().toLatin1();
+    return column;
+}
+
 void ReceiveWindow::resizeEvent(QResizeEvent* e)
 {
     QPlainTextEdit::resizeEvent(e);

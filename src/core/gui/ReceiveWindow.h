@@ -24,6 +24,11 @@ public:
     // Scrolls now, without waiting for the event loop.
     void flushScroll();
 
+    // The character under a point of the viewport: its 0-based column in
+    // the line it stands in, which goes to `line`; -1 when the point hits no
+    // character (past the end of the text, say).
+    int columnAt(const QPoint& pos, QByteArray& line) const;
+
 Q_SIGNALS:
     void clicked(QPoint pos);
 

@@ -4,6 +4,7 @@
 #include "core/Station.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/TextWindowLooks.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 
@@ -91,16 +92,8 @@ void TFormEdit::buildMenus()
 
 void TFormEdit::applyLook()
 {
-    const TextWindowLook& look = station_.settings.editor;
-    QPalette pal = memo_->palette();
-    pal.setColor(QPalette::Base, session_.notebook() ? QColor(Qt::yellow) : toQColor(look.background));
-    pal.setColor(QPalette::Text, toQColor(look.fontColour));
-    memo_->setPalette(pal);
-    QFont f(look.fontName.isEmpty() ? QStringLiteral("Monospace") : look.fontName);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPixelSize(look.fontHeight < 0 ? -look.fontHeight : std::max(8, look.fontHeight));
-    f.setBold(look.bold);
-    memo_->setFont(f);
+    applyTextWindowLook(memo_, station_.settings.editor, PaneText::AnyScript,
+        session_.notebook() ? QColor(Qt::yellow) : QColor());
 }
 
 void TFormEdit::chooseFont()
@@ -109,10 +102,7 @@ void TFormEdit::chooseFont()
     const QFont f = QFontDialog::getFont(&ok, memo_->font(), this);
     if (!ok)
         return;
-    TextWindowLook& look = station_.settings.editor;
-    look.fontName = f.family();
-    look.fontHeight = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 4 / 3);
-    look.bold = f.bold();
+    storeFont(station_.settings.editor, f);
     applyLook();
 }
 
