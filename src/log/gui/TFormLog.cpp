@@ -709,7 +709,10 @@ void TFormLog::rowAppended(qint64 recNo)
 
 void TFormLog::logQso()
 {
+    const qint64 before = session_->book().table().isOpen() ? session_->book().table().rowCount() : 0;
     run([this] { ops_.logQso(); }, false, Outcome::RowsAppended);
+    if (session_->book().table().isOpen() && session_->book().table().rowCount() > before)
+        Q_EMIT loggedByHand();
 }
 
 void TFormLog::openLogFile(const QString& path)

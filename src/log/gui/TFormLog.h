@@ -68,6 +68,10 @@ public:
     // The grid and the entry line as the log is now.
     void refresh();
 
+Q_SIGNALS:
+    // The operator logged a QSO from the entry line.
+    void loggedByHand();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
