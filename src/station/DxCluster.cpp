@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-DxCluster::DxCluster(Station& station, LogSession& log, QObject* parent)
+DxCluster::DxCluster(
+    Station& station, LogSession& log, TncDriver& driver, Transmitter& transmitter, QObject* parent)
     : QObject(parent)
     , station_(station)
     , capture_(station, log.book(), table_)
+    , sender_(station, driver, transmitter, telnet_)
 {
     capture_.hooks.announce = [this](const QByteArray& state, const char* sound) { announce(state, sound); };
     capture_.hooks.spotFiled = [this](const QByteArray& caption) { Q_EMIT spotFiled(caption); };
@@ -74,6 +76,13 @@ void DxCluster::packetLine(const QByteArray& line, LineOrigin origin, ReceivePip
     capture_.retune = origin == LineOrigin::Received;
     capture_.packetLine(line);
     capture_.retune = true;
+}
+
+dx::SpotResult DxCluster::nodeLine(const QByteArray& spotLine)
+{
+    if (!table_.isOpen() && (tableTried_ || !openTable()))
+        return dx::SpotResult::TableError;
+    return capture_.captureSpotLine(spotLine, 1);
 }
 
 void DxCluster::perSecond()

@@ -3,12 +3,15 @@
 #include "dx/SpotCapture.h"
 #include "dx/SpotTable.h"
 #include "net/TelnetLink.h"
+#include "station/SpotSender.h"
 
 #include <QObject>
 #include <functional>
 
 struct Station;
 class LogSession;
+class TncDriver;
+class Transmitter;
 
 // The DX cluster of a running station: the spot table, spots captured from
 // the packet stream and the telnet link, the link itself, and the minute
@@ -25,7 +28,8 @@ public:
         std::function<void()> captureStop;
     };
 
-    DxCluster(Station& station, LogSession& log, QObject* parent = nullptr);
+    DxCluster(Station& station, LogSession& log, TncDriver& driver, Transmitter& transmitter,
+        QObject* parent = nullptr);
 
     void setHooks(Hooks hooks);
 
@@ -37,10 +41,16 @@ public:
     dx::SpotTable& table() { return table_; }
     dx::SpotCapture& capture() { return capture_; }
     TelnetLink& telnet() { return telnet_; }
+    // Spots this station sends: over the telnet link or through the TNC.
+    SpotSender& sender() { return sender_; }
 
     // The packet stream's spot consumer: colours the spot in the receive
     // window and files it. A played line never retunes the radio.
     void packetLine(const QByteArray& line, LineOrigin origin, ReceivePipeline& receive);
+
+    // A spot line from the telnet link, cut to begin at "DX de". It is
+    // filed whether or not "DX Active" is on.
+    dx::SpotResult nodeLine(const QByteArray& spotLine);
 
     // Once a second: at each new minute the spots at the cold time go.
     void perSecond();
@@ -67,6 +77,7 @@ private:
     dx::SpotTable table_;
     dx::SpotCapture capture_;
     TelnetLink telnet_;
+    SpotSender sender_;
     Hooks hooks_;
     qint64 lastAgedMinute_ = -1;
     bool tableTried_ = false;

@@ -28,7 +28,8 @@ TerminalCore::TerminalCore(
     , capture_(station)
     , lurk_(station)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
-    , dx_(station, log_)
+    , dx_(station, log_, driver_, transmitter_)
+    , telnetConsole_(station, dx_)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };

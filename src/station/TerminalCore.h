@@ -12,6 +12,7 @@
 #include "station/DxCluster.h"
 #include "station/FileTransfer.h"
 #include "station/KeyOperations.h"
+#include "station/TelnetConsole.h"
 #include "tnc/ModeSwitch.h"
 #include "tnc/PacketConnect.h"
 #include "tnc/TncDriver.h"
@@ -76,6 +77,9 @@ public:
     LogSession& log() { return log_; }
     // DX spots from the packet stream and the telnet link, the spot table.
     DxCluster& dx() { return dx_; }
+    // What the telnet window does; the link's lines reach the spot table
+    // through it whether or not the window is open.
+    TelnetConsole& telnetConsole() { return telnetConsole_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -121,4 +125,5 @@ private:
     bool receiveDetached_ = false;
     LogSession log_;
     DxCluster dx_;
+    TelnetConsole telnetConsole_;
 };

@@ -17,7 +17,10 @@
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TFormAbout.h"
 #include "core/gui/TFormEdit.h"
+#include "core/gui/TextWindowLooks.h"
 #include "core/gui/TransmitWindow.h"
+#include "dx/gui/DxAnnounce.h"
+#include "dx/gui/TFormInternet.h"
 #include "dx/gui/TFormdx.h"
 #include "log/gui/TFormLog.h"
 #include "media/MediaSoundPlayer.h"
@@ -1006,22 +1009,10 @@ void TFormMain::readTheMail()
 void TFormMain::applyWindowLooks()
 {
     const Settings& s = station_.settings;
-    auto apply = [](QPlainTextEdit* w, const TextWindowLook& look) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, toQColor(look.background));
-        pal.setColor(QPalette::Text, toQColor(look.fontColour));
-        w->setPalette(pal);
-        QFont f(look.fontName.isEmpty() ? QStringLiteral("Monospace") : look.fontName);
-        f.setStyleHint(QFont::TypeWriter);
-        f.setFixedPitch(true);
-        f.setPixelSize(look.fontHeight < 0 ? -look.fontHeight : std::max(8, look.fontHeight));
-        f.setBold(look.bold);
-        // Plain terminal text needs no shaping; skipping it halves the cost of a line.
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        w->setFont(f);
-    };
-    apply(receive_, s.incoming);
-    apply(transmit_, s.outgoing);
+    applyTextWindowLook(receive_, s.incoming);
+    applyTextWindowLook(transmit_, s.outgoing);
+    if (telnet_)
+        telnet_->applyLook();
     receive_->setInsertionColour(s.colours.incomingText);
     receive_->setLineWrapMode(s.incomingWordwrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     if (wordWrap_)
@@ -1045,6 +1036,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(macros_, s.macroGeometry, screens);
     placeStoredGeometry(editor_, s.editorGeometry, screens);
     placeStoredGeometry(spots_, s.dxGeometry, screens);
+    placeStoredGeometry(telnet_, s.telnetGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1081,6 +1073,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(macros_, s.macroGeometry);
     keepGeometry(editor_, s.editorGeometry);
     keepGeometry(spots_, s.dxGeometry);
+    keepGeometry(telnet_, s.telnetGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;
@@ -1208,23 +1201,11 @@ void TFormMain::showCurrentCall(const QByteArray& call)
 
 void TFormMain::captureCallAt(const QPoint& pos)
 {
-    const QTextCursor cursor = receive_->cursorForPosition(pos);
-    const QTextBlock block = cursor.block();
-    if (!block.isValid() || block.text().isEmpty())
+    QByteArray line;
+    const int column = receive_->columnAt(pos, line);
+    if (column < 0)
         return;
-    // The cursor lands between characters: the character under the pointer
-    // is the one whose box holds the point.
-    QTextCursor probe(cursor);
-    int column = cursor.positionInBlock();
-    if (receive_->cursorRect(probe).left() > pos.x())
-        --column;
-    if (column < 0 || column >= block.text().size())
-        return;
-    probe.setPosition(block.position() + column + 1);
-    if (pos.x() > receive_->cursorRect(probe).right() + 1)
-        return; // past the end of the text
-    const QByteArray word = wordAtColumn(block.text().toLatin1(), column);
-    const QByteArray call = Callsigns::CleanCapturedCall(word);
+    const QByteArray call = Callsigns::CleanCapturedCall(wordAtColumn(line, column));
     if (!call.isEmpty())
         core_->setCurrentCall(call);
 }
@@ -1340,9 +1321,7 @@ void TFormMain::chooseFont(bool receive)
         return;
     w->setFont(f);
     TextWindowLook& look = receive ? station_.settings.incoming : station_.settings.outgoing;
-    look.fontName = f.family();
-    look.fontHeight = f.pixelSize() > 0 ? -f.pixelSize() : -qRound(f.pointSizeF() * 4 / 3);
-    look.bold = f.bold();
+    storeFont(look, f);
     // The font dialog has no colour choice of its own; a cancelled colour keeps the old one.
     const QColor c = QColorDialog::getColor(toQColor(look.fontColour), this);
     if (c.isValid()) {

@@ -36,6 +36,8 @@ class QMenu;
 class QVBoxLayout;
 class FindDialog;
 class TFormdx;
+class TFormInternet;
+class DxAnnounce;
 
 // The station's main window: receive and transmit windows, call group,
 // mode pages, toolbars and status bar. It owns the life cycle of the program.
@@ -117,6 +119,10 @@ private:
     // their menus and buttons (TFormMainDx.cpp).
     void wireDxCluster();
     void showSpotWindow();
+    void wireTelnetWindow();
+    void showTelnetWindow();
+    // AnnounceSpot from the main window: the call box's call first.
+    void announceSpot(bool withComment);
     void chooseFileToSend();
     void chooseFileToPlayBack(const QString& filter);
     // Right-click on "Brag" and "File1".."File3": the file in the text editor.
@@ -172,6 +178,8 @@ private:
     TFormEdit* editor_ = nullptr;
     TFormFiles* files_ = nullptr;
     TFormdx* spots_ = nullptr;
+    TFormInternet* telnet_ = nullptr;
+    std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
     QMenu* internetMenu_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
