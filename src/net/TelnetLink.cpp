@@ -230,11 +230,21 @@ void TelnetLink::resetTelnet()
 
 void TelnetLink::readSocket()
 {
-    const QByteArray block = socket_->readAll();
+    // A node may send faster than the station files its spots: one slice a
+    // pass of the event loop keeps the windows responsive, and what waits is
+    // read on the next pass (the socket signals no new data for it).
+    const QByteArray block = socket_->read(kReadSlice);
     if (block.isEmpty())
         return;
     telnet_recv(telnet_, block.constData(), size_t(block.size()));
     Q_EMIT textArrived();
+    if (socket_->bytesAvailable() > 0 && !readPending_) {
+        readPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            readPending_ = false;
+            readSocket();
+        });
+    }
 }
 
 void TelnetLink::receiveText(const char* data, size_t size)
@@ -245,16 +255,22 @@ void TelnetLink::receiveText(const char* data, size_t size)
         const auto c = uchar(data[i]);
         // ANSI colour and cursor sequences: ESC '[' parameters final, or ESC
         // and one character. They may be split across blocks.
+        // A control character ends a broken sequence and then counts as
+        // itself: a line end after a stray escape must still end the line.
         if (escape_ == Escape::Start) {
             escape_ = c == '[' ? Escape::Csi : Escape::None;
-            continue;
-        }
-        if (escape_ == Escape::Csi) {
-            if (c >= 0x40 && c <= 0x7e)
+            if (c >= 0x20)
+                continue;
+        } else if (escape_ == Escape::Csi) {
+            if (c >= 0x40 && c <= 0x7e) {
                 escape_ = Escape::None;
-            else if (c < 0x20 || c > 0x7e)
-                escape_ = Escape::None; // not a sequence after all
-            continue;
+                continue;
+            }
+            if (c >= 0x20 && c <= 0x7e)
+                continue;
+            escape_ = Escape::None; // not a sequence after all
+            if (c > 0x7e)
+                continue;
         }
         if (c == 27) {
             escape_ = Escape::Start;
@@ -315,6 +331,11 @@ void TelnetLink::onConnected()
 void TelnetLink::onDisconnected()
 {
     const State was = state_;
+    // What the node sent before it closed still counts.
+    while (socket_->bytesAvailable() > 0) {
+        const QByteArray block = socket_->read(kReadSlice);
+        telnet_recv(telnet_, block.constData(), size_t(block.size()));
+    }
     if (!pending_.isEmpty())
         completeLine();
     escape_ = Escape::None;

@@ -33,6 +33,8 @@ public:
     // A node line longer than this is handed on in pieces, so a node that
     // never ends its line cannot grow our memory.
     static constexpr int MaxLineLength = 4096;
+    // What one pass of the event loop reads from the node.
+    static constexpr qint64 kReadSlice = 2048;
 
     explicit TelnetLink(QObject* parent = nullptr);
     ~TelnetLink() override;
@@ -118,6 +120,7 @@ private:
     bool autoConnect_ = false;
     bool reconnecting_ = false;
     bool closingByHand_ = false;
+    bool readPending_ = false;
     int firstRetryMs_ = 5000;
     int maxRetryMs_ = 300000;
     int nextRetryMs_ = 5000;

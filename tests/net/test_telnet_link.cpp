@@ -139,9 +139,14 @@ TEST_F(LinkOnNode, LinesCarryNoTelnetCommandsControlCharactersOrColourCodes)
     node.send(QByteArray("split \x1b[3"));
     pumpEvents(30);
     node.send("1mcolour\r\n");
-    ASSERT_TRUE(waitUntil([&] { return lines.size() >= 2; }));
+    // A line end right after a broken sequence still ends its line.
+    node.send("stray \x1b\r\nbroken \x1b[\r\nnext\r\n");
+    ASSERT_TRUE(waitUntil([&] { return lines.size() >= 5; }));
     EXPECT_EQ(lines[0], QByteArray("DX de PA0ABC:  14025.0\xffx"));
     EXPECT_EQ(lines[1], "split colour");
+    EXPECT_EQ(lines[2], "stray ");
+    EXPECT_EQ(lines[3], "broken ");
+    EXPECT_EQ(lines[4], "next");
     EXPECT_EQ(captured, lines);
 }
 
