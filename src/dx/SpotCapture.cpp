@@ -107,6 +107,61 @@ SpotResult SpotCapture::captureSpotLine(QByteArrayView raw, int column)
     return SpotResult::Filed;
 }
 
+SpotCapture::PrefixCheck SpotCapture::checkPrefix(
+    const QByteArray& prefix, const QByteArray& band, bool contest)
+{
+    PrefixCheck check;
+    dbf::DbfTable& logTable = log_.table();
+    if (!logTable.isOpen())
+        return check;
+    // A common prefix may stand in thousands of contacts: a node's burst of
+    // spots must not walk them again for every spot while the log is unchanged.
+    const quint64 version = logTable.version();
+    if (version != cacheVersion_ || prefixCache_.size() >= kPrefixCacheSize) {
+        prefixCache_.clear();
+        cacheVersion_ = version;
+    }
+    QByteArray key = prefix + '\0' + band;
+    key.append(contest ? '\1' : '\0');
+    if (const auto hit = prefixCache_.constFind(key); hit != prefixCache_.cend())
+        return *hit;
+
+    dbf::CursorGuard keep(logTable);
+    logTable.clearFilter();
+    check.found = logTable.setTag(logtable::kCallTag) && logTable.seekNearest(prefix) && logTable.onRow()
+        && logTable.value(logtable::Call).startsWith(prefix);
+    if (check.found) {
+        QByteArray status = contest ? "W" : "w";
+        bool done = false;
+        logTable.walkWhile(
+            [&](const dbf::RecordView& v) { return !done && v.value(logtable::Call).startsWith(prefix); },
+            [&](const dbf::RecordView& v) {
+                const bool onBand = v.value(logtable::Band) == band;
+                if (contest) {
+                    if (onBand) {
+                        status = "B";
+                        done = true;
+                    }
+                    return;
+                }
+                const QByteArray r = v.value(logtable::R);
+                if (r == "R" || r == "E") {
+                    if (onBand) {
+                        status = "Q";
+                        check.qslOnBand = done = true;
+                        return;
+                    }
+                    status = "q";
+                }
+                if (onBand && status != "q")
+                    status = "W";
+            });
+        check.status = status;
+    }
+    prefixCache_.insert(key, check);
+    return check;
+}
+
 void SpotCapture::autoQsy(const ParsedSpot& spot, const QByteArray& status)
 {
     const Settings& s = station_.settings;
@@ -172,43 +227,15 @@ QByteArray SpotCapture::evaluateSpotStatus(const QByteArray& call, double kHz, b
         alert = true;
     const bool contest = s.contestActive;
     const QByteArray prefix = contest ? call.left(10) : (call.size() >= 3 ? call.left(2) : QByteArray("???"));
-    dbf::DbfTable& logTable = log_.table();
-    if (!logTable.isOpen())
+    if (!log_.table().isOpen())
         return status;
-    dbf::CursorGuard keep(logTable);
-    logTable.clearFilter();
-    const bool found = logTable.setTag(logtable::kCallTag) && logTable.seekNearest(prefix) && logTable.onRow()
-        && logTable.value(logtable::Call).startsWith(prefix);
-    if (!found) {
+    const PrefixCheck check = checkPrefix(prefix, band, contest);
+    if (!check.found) {
         announce("DX " + call.left(2), alert ? kSoundAlert : kSoundNew);
         return status;
     }
-    status = contest ? "W" : "w";
-    bool qslOnBand = false;
-    bool done = false;
-    logTable.walkWhile(
-        [&](const dbf::RecordView& v) { return !done && v.value(logtable::Call).startsWith(prefix); },
-        [&](const dbf::RecordView& v) {
-            const bool onBand = v.value(logtable::Band) == band;
-            if (contest) {
-                if (onBand) {
-                    status = "B";
-                    done = true;
-                }
-                return;
-            }
-            const QByteArray r = v.value(logtable::R);
-            if (r == "R" || r == "E") {
-                if (onBand) {
-                    status = "Q";
-                    qslOnBand = done = true;
-                    return;
-                }
-                status = "q";
-            }
-            if (onBand && status != "q")
-                status = "W";
-        });
+    status = check.status;
+    const bool qslOnBand = check.qslOnBand;
     const QByteArray text = status + ' ' + prefix;
     if (alert)
         announce(text, kSoundAlert);

@@ -4,6 +4,7 @@
 #include "dx/SpotTable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -68,6 +69,15 @@ public:
     bool retune = true;
 
 private:
+    // What the log says of a prefix on a band: the walk of the PX check.
+    struct PrefixCheck {
+        bool found = false; // some call in the log begins with the prefix
+        QByteArray status;
+        bool qslOnBand = false;
+    };
+    static constexpr qsizetype kPrefixCacheSize = 4096;
+
+    PrefixCheck checkPrefix(const QByteArray& prefix, const QByteArray& band, bool contest);
     bool isRepeat(QByteArrayView line);
     void announce(const QByteArray& state, const char* sound);
     void autoQsy(const ParsedSpot& spot, const QByteArray& status);
@@ -79,6 +89,8 @@ private:
     std::array<QByteArray, 8> ring_;
     LastSpot last_;
     bool modeChange_ = false;
+    QHash<QByteArray, PrefixCheck> prefixCache_;
+    quint64 cacheVersion_ = 0;
 };
 
 } // namespace dx

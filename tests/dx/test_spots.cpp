@@ -239,6 +239,18 @@ TEST_F(SpotFixture, StatusFromTheLog)
         EXPECT_EQ(capture.lastSpot().status, c.status) << c.call.data();
     }
     EXPECT_TRUE(announced.contains("DX ZL|" + QByteArray(kSoundNew)));
+
+    // The log changes under a prefix already looked up: the next spot sees it.
+    logRow("ZL3AA", "20");
+    ASSERT_EQ(capture.captureSpotLine(nodeLine("W1AW", "14015.0", "ZL4ZZ")), SpotResult::Filed);
+    EXPECT_EQ(capture.lastSpot().status, "W");
+    auto& t = book.table();
+    ASSERT_TRUE(t.setTag(logtable::kCallTag) && t.seekNearest("ZL3AA") && t.value(logtable::Call) == "ZL3AA");
+    ASSERT_TRUE(t.edit());
+    t.setValue(logtable::R, "R");
+    ASSERT_TRUE(t.post());
+    ASSERT_EQ(capture.captureSpotLine(nodeLine("W1AW", "14016.0", "ZL5ZZ")), SpotResult::Filed);
+    EXPECT_EQ(capture.lastSpot().status, "Q");
 }
 
 TEST_F(SpotFixture, AutoQsyTunesOnlyWhenOn)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -84,6 +85,14 @@ namespace {
 
 // What every handle on one file in this process shares: the descriptor and
 // its locks, the rows and the tags.
+// Unique over every table and every reload in the process, so a cache keyed
+// on it can never mistake one table's rows for another's.
+static quint64 nextTableVersion()
+{
+    static std::atomic<quint64> counter { 0 };
+    return ++counter;
+}
+
 class SharedTable {
 public:
     struct Tag {
@@ -116,6 +125,7 @@ public:
     qint64 live = 0;
     std::vector<Tag> tags;
     quint64 generation = 1;
+    quint64 version = nextTableVersion();
     qint64 knownSize = -1;
     timespec knownMtime {};
     QString error;
@@ -235,6 +245,7 @@ bool SharedTable::load()
     knownSize = st.st_size;
     knownMtime = st.st_mtim;
     ++generation;
+    version = nextTableVersion();
     return true;
 }
 
@@ -268,6 +279,7 @@ void SharedTable::noteOwnWrite()
         knownMtime = st.st_mtim;
     }
     ++generation;
+    version = nextTableVersion();
 }
 
 bool SharedTable::lockWrites(bool write)
@@ -904,6 +916,14 @@ bool DbfTable::needWritable()
     if (mode_ == Mode::ReadOnly)
         return fail(path_ + QStringLiteral(" is open read-only"));
     return true;
+}
+
+quint64 DbfTable::version()
+{
+    if (!shared_)
+        return 0;
+    shared_->syncFromDisk();
+    return shared_->version;
 }
 
 qint64 DbfTable::rowCount()

@@ -97,6 +97,10 @@ public:
     QList<TagDesc> tags() const;
 
     // --- rows ---
+    // Changes whenever the rows may have changed (a write by any handle, a
+    // change made elsewhere, a reload, a reopening); 0 while closed. What a
+    // cache learnt from the rows holds while it stays the same.
+    quint64 version();
     // Rows that are not deleted (the filter does not change it).
     qint64 rowCount();
     bool isEmpty() { return rowCount() == 0; }
