@@ -93,12 +93,14 @@ void ReceiveWindow::colourCompletedLine(const std::vector<Segment>& segments)
     if (!line.isValid())
         return;
     const int lineLength = line.length() - 1; // without the block separator
+    // One edit: the line is laid out again once, not once per segment.
+    QTextCursor c(document());
+    c.beginEditBlock();
     int pos = 0;
     for (const Segment& s : segments) {
         const int len = std::min(s.length, lineLength - pos);
         if (len <= 0)
             break;
-        QTextCursor c(document());
         c.setPosition(line.position() + pos);
         c.setPosition(line.position() + pos + len, QTextCursor::KeepAnchor);
         QTextCharFormat f;
@@ -106,6 +108,7 @@ void ReceiveWindow::colourCompletedLine(const std::vector<Segment>& segments)
         c.mergeCharFormat(f);
         pos += len;
     }
+    c.endEditBlock();
 }
 
 void ReceiveWindow::scrollToEnd(bool caretIntoView)
