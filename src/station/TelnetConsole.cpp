@@ -95,7 +95,8 @@ void TelnetConsole::saveHosts()
         file.encoding = TextEncoding::Utf8;
     QString reason;
     if (!file.save(hostsPath(), &reason))
-        station_.prompter.warning(QStringLiteral("Writing to ") + hostsPath() + QStringLiteral(": ") + reason);
+        station_.prompter.warning(
+            QStringLiteral("Writing to ") + hostsPath() + QStringLiteral(": ") + reason);
 }
 
 QString TelnetConsole::helpFilePath(bool warn) const

@@ -5,7 +5,8 @@
 #include <QFont>
 #include <QPlainTextEdit>
 
-void applyTextWindowLook(QPlainTextEdit* pane, const TextWindowLook& look, PaneText text, const QColor& background)
+void applyTextWindowLook(
+    QPlainTextEdit* pane, const TextWindowLook& look, PaneText text, const QColor& background)
 {
     QPalette pal = pane->palette();
     pal.setColor(QPalette::Base, background.isValid() ? background : toQColor(look.background));

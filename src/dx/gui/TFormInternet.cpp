@@ -110,18 +110,18 @@ TFormInternet::TFormInternet(Station& station, TelnetConsole& console, TelnetLin
 
 void TFormInternet::buildMenus(QMenuBar* bar)
 {
-    auto add = [this](QMenu* menu, const char* caption, std::function<void()> run,
-                   const QKeySequence& keys = {}) {
-        QAction* a = menu->addAction(QString::fromLatin1(caption));
-        if (!keys.isEmpty()) {
-            a->setShortcut(keys);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        connect(a, &QAction::triggered, this, std::move(run));
-        actions_.insert(withoutAccelerators(menu->title()) + u'/' + withoutAccelerators(a->text()), a);
-        return a;
-    };
+    auto add
+        = [this](QMenu* menu, const char* caption, std::function<void()> run, const QKeySequence& keys = {}) {
+              QAction* a = menu->addAction(QString::fromLatin1(caption));
+              if (!keys.isEmpty()) {
+                  a->setShortcut(keys);
+                  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                  addAction(a);
+              }
+              connect(a, &QAction::triggered, this, std::move(run));
+              actions_.insert(withoutAccelerators(menu->title()) + u'/' + withoutAccelerators(a->text()), a);
+              return a;
+          };
     QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));
     add(cluster, "Connect", [this] { connectToHost(); });
     add(cluster, "Disconnect", [this] { console_.disconnectFromNode(); });
@@ -170,7 +170,8 @@ void TFormInternet::buildMenus(QMenuBar* bar)
         if (!path.isEmpty() && hooks.openInEditor)
             hooks.openInEditor(path);
     });
-    add(tools, "Help on window", [this] { showHelp(QString::fromLatin1(kHelpPage), HelpWindow::Contents, this); });
+    add(tools, "Help on window",
+        [this] { showHelp(QString::fromLatin1(kHelpPage), HelpWindow::Contents, this); });
     tools->addSeparator();
     add(tools, "Background Colour", [this] { chooseBackground(); });
     add(tools, "Font", [this] { chooseFont(); });
@@ -298,7 +299,8 @@ QWidget* TFormInternet::buildSwitches()
     g->setContentsMargins(0, 0, 0, 0);
     Settings& s = station_.settings;
     autoQsy_ = box("CheckBoxAutoQsy", "Auto QSY", [this](bool on) { console_.setAutoQsy(on); });
-    autoQsyRestore_ = box("CheckBoxAutoQsyRestore", "Auto QSY restore", [&s](bool on) { s.autoQsyRestore = on; });
+    autoQsyRestore_
+        = box("CheckBoxAutoQsyRestore", "Auto QSY restore", [&s](bool on) { s.autoQsyRestore = on; });
     autoRttyPsk_
         = box("CheckBoxAutoRttyPsk", "Auto RTTY/PSK", [&s](bool on) { s.flagAutoQsyDigitalModes = on; });
     autoConnect_ = box("CheckBoxAutoConnect", "Auto connect", [this, &s](bool on) {
@@ -313,8 +315,8 @@ QWidget* TFormInternet::buildSwitches()
             console_.sortHosts();
     });
     stayOnTop_ = box("CheckBoxStayOnTop", "Stay on top", [this](bool on) { setStayOnTop(on); });
-    const QCheckBox* boxes[]
-        = { autoQsy_, autoQsyRestore_, autoRttyPsk_, autoConnect_, dxActive_, autoDxSpot_, sortedHosts_, stayOnTop_ };
+    const QCheckBox* boxes[] = { autoQsy_, autoQsyRestore_, autoRttyPsk_, autoConnect_, dxActive_,
+        autoDxSpot_, sortedHosts_, stayOnTop_ };
     int i = 0;
     for (const QCheckBox* b : boxes) {
         g->addWidget(const_cast<QCheckBox*>(b), i / 4, i % 4);
