@@ -80,7 +80,7 @@ QByteArray ClusterNode::spotLine(int n, bool colours)
 {
     const QByteArray call = "DL" + QByteArray::number(n % 10) + "X" + QByteArray(1, char('A' + n % 26));
     const QByteArray freq = QByteArray::number(14000.0 + (n % 350) / 10.0, 'f', 1);
-    QByteArray line = "DX de G4ABC:" + QByteArray(26 - 12 - freq.size(), ' ') + freq + "  "
+    QByteArray line = "DX de G4ABC:" + QByteArray(24 - 12 - freq.size(), ' ') + freq + "  "
         + call.leftJustified(13) + QByteArray("CQ CQ spot ") + QByteArray::number(n).leftJustified(20)
         + "1234Z\a\a\r\n";
     if (colours)
