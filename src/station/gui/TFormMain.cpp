@@ -937,6 +937,7 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     }
 
     core_->refreshStatusBar();
+    refreshDxButton();
     callToAlert_->setVisible(IsPacketMode(station_.commMode));
     callToBuddy_->setVisible(IsPacketMode(station_.commMode));
     // The mode's brag tape, CQ file and macro file.

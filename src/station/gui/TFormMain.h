@@ -120,6 +120,9 @@ private:
     void wireDxCluster();
     void showSpotWindow();
     void wireTelnetWindow();
+    // In PSK a spot can only go out over the telnet link: the DX button
+    // shows while it is up.
+    void refreshDxButton();
     void showTelnetWindow();
     // AnnounceSpot from the main window: the call box's call first.
     void announceSpot(bool withComment);

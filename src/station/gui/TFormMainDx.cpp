@@ -137,9 +137,18 @@ void TFormMain::wireTelnetWindow()
     h.autoQsyChanged = follow;
     h.autoDxSpotChanged = follow;
 
+    connect(&dx.telnet(), &TelnetLink::stateChanged, this, &TFormMain::refreshDxButton);
+
     QAction* show = internetMenu_->addAction(
         QStringLiteral("Show DXCluster window"), this, &TFormMain::showTelnetWindow);
     show->setObjectName(QStringLiteral("ShowDXClusterwindow1"));
+}
+
+void TFormMain::refreshDxButton()
+{
+    if (auto* dxButton = findChild<QPushButton*>(QStringLiteral("CallButtonDX")))
+        dxButton->setVisible(
+            station_.commMode != CommMode::Psk || core_->dx().telnet().state() != TelnetLink::NotConnected);
 }
 
 void TFormMain::showTelnetWindow()
