@@ -266,6 +266,7 @@ bool LineDispatcher::connectDetection(const QByteArray& line)
         hooks_.setCurrentCall(call);
     else
         station_.currentCall = call;
+    station_.linkCall = call;
     if (station_.settings.automaticQsoLogging && hooks_.logQso)
         hooks_.logQso();
     play(SoundConnected);
@@ -295,8 +296,13 @@ bool LineDispatcher::disconnectDetection(const QByteArray& line, const char* pat
     connect_.clearChain();
     station_.currentCall.clear();
     station_.autoCqCount = 1;
+    if (hooks_.linkEnding)
+        hooks_.linkEnding();
     stopCapture();
     station_.linkState = LinkState::Monitoring;
+    station_.linkCall.clear();
+    if (hooks_.linkEnded)
+        hooks_.linkEnded();
     return true;
 }
 

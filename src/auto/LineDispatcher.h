@@ -42,6 +42,11 @@ public:
         std::function<void()> stopCapture;
         // The messages waiting for a station that just connected to us.
         std::function<void(const QByteArray& call)> offerMail;
+        // A disconnect: first what ends with the link (a message being
+        // received, the heard-list relay), then, once the link state is 0,
+        // what follows it (the message beacon).
+        std::function<void()> linkEnding;
+        std::function<void()> linkEnded;
     };
 
     // The consumers that see every completed line, before any analyser, in

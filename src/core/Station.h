@@ -27,6 +27,9 @@ struct Station {
     TncModel tncModel = TncModel::TNC2;
     unsigned linkState = 0;
     QByteArray currentCall; // at most 30 characters, upper case
+    // The station at the other end of the packet link, from its connect
+    // report; the operator's call box does not change it.
+    QByteArray linkCall;
     int pskSpeed = 31;
 
     // The mode that was current when the model was last set from its name;
@@ -63,4 +66,6 @@ struct Station {
     // Automatic CQ calls send the CQ file; a file send that ends with it set
     // leaves out the hand-over.
     bool cqFileFlag = false;
+    // Parameters "Send Auto Answer File": callers without mail get HALVIX.OUT.
+    bool sendAutoAnswerFile = true;
 };

@@ -52,3 +52,35 @@ QString resolveStationFile(const QString& baseDir, const QString& storedName)
     }
     return QDir::cleanPath(path);
 }
+
+bool isPeerFileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 40 || name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'
+            || u == '-' || u == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString resolvePeerFile(const QString& folder, const QString& name)
+{
+    if (!isPeerFileName(name))
+        return {};
+    const QString path = resolveStationFile(folder, name);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty())
+        return {};
+    // A file that exists is judged by where it really is, links followed.
+    const QFileInfo info(path);
+    const QString real = info.exists()
+        ? info.canonicalFilePath()
+        : QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
+    if (!real.startsWith(root + QLatin1Char('/')) || real.mid(root.size() + 1).contains(QLatin1Char('/')))
+        return {};
+    return path;
+}

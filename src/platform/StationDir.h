@@ -13,3 +13,11 @@ QString resolveStationDir(
 // does not exist each component is matched without regard to case.
 // Returns the path to use (the exact one when nothing matches).
 QString resolveStationFile(const QString& baseDir, const QString& storedName);
+
+// A file name that another station sent: one plain path component of
+// letters, digits, '_', '-' and '.', 1 to 40 characters, no leading dot.
+bool isPeerFileName(const QString& name);
+// That file inside `folder`, found without regard to case; empty when the
+// name is not a peer file name or the file does not lie inside the folder
+// (a link pointing out of it, say). The file need not exist.
+QString resolvePeerFile(const QString& folder, const QString& name);

@@ -1,5 +1,6 @@
 #include "station/FileTransfer.h"
 
+#include "auto/MessageStore.h"
 #include "core/LinkState.h"
 #include "core/ReceivePipeline.h"
 #include "core/Station.h"
@@ -74,14 +75,23 @@ QString FileTransfer::runningText() const
     return {};
 }
 
-bool FileTransfer::refuseWhileRunning(const QString& what)
+bool FileTransfer::refuseWhileRunning(const QString& what, Caller caller)
 {
     if (kind_ == Kind::None)
         return false;
     // The running transfer would be left unfinished: refused, not dropped.
-    station_.prompter.warning(runningText() + QStringLiteral(" is still running: ") + what
-        + QStringLiteral(" waits until it ends or is aborted"));
+    report(caller,
+        runningText() + QStringLiteral(" is still running: ") + what
+            + QStringLiteral(" waits until it ends or is aborted"));
     return true;
+}
+
+void FileTransfer::report(Caller caller, const QString& text)
+{
+    if (caller == Caller::Remote)
+        receive_.appendNotice(text.toLatin1());
+    else
+        station_.prompter.warning(text);
 }
 
 void FileTransfer::show(Kind kind, const QString& path)
@@ -112,11 +122,14 @@ void FileTransfer::readAhead()
     }
 }
 
-FileTransfer::Start FileTransfer::StartFileSend(const QString& name)
+FileTransfer::Start FileTransfer::StartFileSend(const QString& name, Caller caller)
 {
     const QString path = resolve(name);
     if (!QFileInfo(path).isFile()) {
-        station_.prompter.error(name + QStringLiteral(" does not exist"));
+        if (caller == Caller::Remote)
+            report(caller, name + QStringLiteral(" does not exist"));
+        else
+            station_.prompter.error(name + QStringLiteral(" does not exist"));
         return Start::Missing;
     }
     const QString suffix = QFileInfo(path).suffix().toUpper();
@@ -125,14 +138,17 @@ FileTransfer::Start FileTransfer::StartFileSend(const QString& name)
             hooks_.playSoundOrWarn(path);
         return Start::PlayedAsSound;
     }
-    if (refuseWhileRunning(QStringLiteral("sending ") + QFileInfo(path).fileName()))
+    if (refuseWhileRunning(QStringLiteral("sending ") + QFileInfo(path).fileName(), caller))
         return Start::Busy;
     keys_.Transmit();
     reader_.setMaxLineBytes(kMaxSentLineBytes);
     readFailed_ = false;
     droppedControls_ = 0;
     if (!reader_.open(path)) {
-        station_.prompter.error(QStringLiteral("Opening ") + name);
+        if (caller == Caller::Remote)
+            report(caller, QStringLiteral("Opening ") + name);
+        else
+            station_.prompter.error(QStringLiteral("Opening ") + name);
         FinishTransfer();
         keys_.Receive();
         return Start::OpenFailed;
@@ -278,12 +294,10 @@ void FileTransfer::FinishTransfer()
     if (was == Kind::Send && std::exchange(markDelivered_, false) && !sendNotStarted_) {
         if (hooks_.markDelivered) {
             hooks_.markDelivered(path);
-        } else if (QFileInfo(path).suffix().compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0) {
-            const QString old = path.left(path.size() - 3) + QStringLiteral("OLD");
-            QFile::remove(old);
-            if (!QFile::rename(path, old))
-                receive_.appendNotice("Could not mark " + QDir::toNativeSeparators(path).toLatin1()
-                    + " delivered: it stays as it was");
+        } else if (QFileInfo(path).suffix().compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0
+            && !MessageStore::markDelivered(path)) {
+            receive_.appendNotice("Could not mark " + QDir::toNativeSeparators(path).toLatin1()
+                + " delivered: it stays as it was");
         }
     }
     if (hooks_.playEventSound)

@@ -38,8 +38,12 @@ public:
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     Hooks& hooks() { return hooks_; }
 
+    // Who asked for a send. What a remote station asked for (a message, a
+    // file download) never opens a box: its failures go to the receive window.
+    enum class Caller { Operator, Remote };
+
     // Relative names are taken in the station directory, in any case.
-    Start StartFileSend(const QString& name);
+    Start StartFileSend(const QString& name, Caller caller = Caller::Operator);
     Start StartPlayback(const QString& name);
     // L + 1 steps of the running transfer; it stops as soon as it ends.
     void TransferTick();
@@ -77,7 +81,8 @@ Q_SIGNALS:
 
 private:
     QString resolve(const QString& name) const;
-    bool refuseWhileRunning(const QString& what);
+    bool refuseWhileRunning(const QString& what, Caller caller = Caller::Operator);
+    void report(Caller caller, const QString& text);
     void show(Kind kind, const QString& path);
     // Reads the line after the one being handed out, so that the end of the
     // file is known before a paused step.

@@ -27,6 +27,8 @@ TerminalCore::TerminalCore(
     , dispatcher_(station, receive_, transmitter_, connect_, watched_)
     , capture_(station)
     , lurk_(station)
+    , mail_(station, transmitter_, driver_, capture_)
+    , ncl_(station, transmitter_, driver_, mail_, capture_)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
@@ -72,7 +74,9 @@ TerminalCore::TerminalCore(
             dispatcher_.hooks().playSound(index);
     };
     transfer_.setHooks(transferHooks);
+    wireMailbox();
     receive_.setLineHandler([this](const QByteArray& line) {
+        lineWasMail_ = false;
         dispatcher_.DispatchReceivedLine(line, receive_.completedLineOrigin());
         Q_EMIT lineDispatched(line);
     });
@@ -179,6 +183,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
         in.bbsClusterText = QStringLiteral("Second Cluster Cmd");
         break;
     default:
+        in.bbsClusterText = bbsStatus_;
         break;
     }
     in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
@@ -193,9 +198,80 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     return status_;
 }
 
+void TerminalCore::wireMailbox()
+{
+    MessageStore::Hooks mailHooks;
+    mailHooks.sendFile = [this](const QString& path, bool mark) { return sendForRemote(path, mark); };
+    mailHooks.handOver = [this] { keys_.HandOver(); };
+    mailHooks.notice = [this](const QString& text) { notice(text); };
+    mail_.setHooks(mailHooks);
+
+    NclHost::Hooks nclHooks;
+    nclHooks.handOver = [this] { keys_.HandOver(); };
+    nclHooks.sendFile = [this](const QString& path) { return sendForRemote(path, false); };
+    nclHooks.sendMessage = [this](const QByteArray& text) { keys_.SendMacroText(text); };
+    nclHooks.playSound = [this](int index) {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(index);
+    };
+    nclHooks.colourLine = [this] { receive_.colourLastLine(station_.settings.colours.emphasis); };
+    nclHooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    nclHooks.connectToStation = [this] { connect_.ConnectToStation(); };
+    nclHooks.zappStatus = [this](const QString& text) {
+        bbsStatus_ = text;
+        refreshStatusBar();
+    };
+    ncl_.setHooks(nclHooks);
+
+    dispatcher_.addConsumer(LineDispatcher::Consumer::MessageStore, [this](const QByteArray& line) {
+        lineWasMail_ = mail_.receiving();
+        if (lineWasMail_)
+            mail_.StoreMessageLine(line);
+    });
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketLinked, [this](const QByteArray& line) {
+        if (ncl_.collectingHeardList())
+            ncl_.heardListLine(line);
+        // Inside a message only its end marker counts.
+        if (!lineWasMail_ && station_.linkState == LinkState::Connected)
+            ncl_.connectedLine(line);
+    });
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketMonitoring, [this](const QByteArray& line) {
+        if (station_.settings.qtcZapp && station_.linkState == LinkState::Monitoring)
+            ncl_.unconnectedLine(line);
+    });
+    LineDispatcher::Hooks& h = dispatcher_.hooks();
+    h.offerMail = [this](const QByteArray& call) { mail_.OfferWaitingMail(call); };
+    h.linkEnding = [this] {
+        mail_.AbortMessage();
+        ncl_.linkDropped();
+    };
+    h.linkEnded = [this] {
+        bbsStatus_.clear();
+        beaconCountdown_ = station_.settings.packetBeaconTime;
+        mail_.SendMessageBeacon();
+    };
+    beaconCountdown_ = station_.settings.packetBeaconTime;
+}
+
+bool TerminalCore::sendForRemote(const QString& path, bool markDelivered)
+{
+    transfer_.setMarkDelivered(markDelivered);
+    if (transfer_.StartFileSend(path, FileTransfer::Caller::Remote) == FileTransfer::Start::Started)
+        return true;
+    transfer_.setMarkDelivered(false);
+    return false;
+}
+
 void TerminalCore::perSecond()
 {
     transfer_.TransferTick();
+    // The packet beacon announces waiting mail while no link is up; during a
+    // link its commands would leave the TNC in command mode.
+    if (station_.settings.packetBeaconTime > 0 && --beaconCountdown_ <= 0) {
+        beaconCountdown_ = station_.settings.packetBeaconTime;
+        if (IsPacketMode(station_.commMode) && station_.linkState == LinkState::Monitoring && link_.isOpen())
+            mail_.SendMessageBeacon();
+    }
     dx_.perSecond();
     refreshStatusBar();
     log_.clockTick(station_.clock.utcNow());

@@ -2,6 +2,8 @@
 #include "auto/CaptureToDisk.h"
 #include "auto/LineDispatcher.h"
 #include "auto/LurkMonitor.h"
+#include "auto/MessageStore.h"
+#include "auto/NclHost.h"
 #include "auto/WatchedCalls.h"
 #include "core/CallHistory.h"
 #include "core/ReceivePipeline.h"
@@ -80,6 +82,9 @@ public:
     // What the telnet window does; the link's lines reach the spot table
     // through it whether or not the window is open.
     TelnetConsole& telnetConsole() { return telnetConsole_; }
+    // The mailbox and the NC/L words.
+    MessageStore& mail() { return mail_; }
+    NclHost& ncl() { return ncl_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -103,6 +108,9 @@ private:
     void linkLost(const QString& reason);
     // Automatic QSO logging on a connect, with the zapp that made the link.
     void autoLogQso();
+    void wireMailbox();
+    // A file a remote station asked for: no box when it cannot go out.
+    bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
 
     Station& station_;
@@ -121,6 +129,13 @@ private:
     LineDispatcher dispatcher_;
     CaptureToDisk capture_;
     LurkMonitor lurk_;
+    MessageStore mail_;
+    NclHost ncl_;
+    // The line being dispatched went into a message being received: its
+    // words are text, not commands.
+    bool lineWasMail_ = false;
+    QString bbsStatus_; // what an NC/L zapp shows in the BBS panel
+    int beaconCountdown_ = 0;
     StatusBarTexts status_;
     bool receiveDetached_ = false;
     LogSession log_;

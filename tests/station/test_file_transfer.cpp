@@ -222,9 +222,16 @@ TEST(FileSend, MissingAndBusyAreRefusedWithTheirNames)
 
     f.transfer().StartFileSend(f.numbered(QStringLiteral("first.txt"), 4));
     f.numbered(QStringLiteral("second.txt"), 4);
-    for (auto start : { &FileTransfer::StartFileSend, &FileTransfer::StartPlayback })
-        EXPECT_EQ((f.transfer().*start)(QStringLiteral("second.txt")), FileTransfer::Start::Busy);
+    EXPECT_EQ(f.transfer().StartFileSend(QStringLiteral("second.txt")), FileTransfer::Start::Busy);
+    EXPECT_EQ(f.transfer().StartPlayback(QStringLiteral("second.txt")), FileTransfer::Start::Busy);
     ASSERT_EQ(f.prompter.shown.size(), 4u);
+    // What a remote station asked for never opens a box.
+    using Caller = FileTransfer::Caller;
+    EXPECT_EQ(
+        f.transfer().StartFileSend(QStringLiteral("second.txt"), Caller::Remote), FileTransfer::Start::Busy);
+    EXPECT_EQ(f.transfer().StartFileSend(QStringLiteral("nothere.txt"), Caller::Remote),
+        FileTransfer::Start::Missing);
+    EXPECT_EQ(f.prompter.shown.size(), 4u);
     EXPECT_TRUE(f.prompter.shown[2].text.startsWith(QStringLiteral("Sending first.txt is still running")))
         << qPrintable(f.prompter.shown[2].text);
     EXPECT_EQ(f.transfer().sendFile(), f.dir.filePath(QStringLiteral("first.txt")));
