@@ -469,6 +469,7 @@ void TFormMain::buildMenus()
         macros_->raise();
     });
 
+    buildNclMenu();
     QMenu* log = menuBar()->addMenu(QStringLiteral("&Log"));
     log->addAction(QStringLiteral("Logbook"), this, &TFormMain::showLogWindow);
 
@@ -938,6 +939,7 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
 
     core_->refreshStatusBar();
     refreshDxButton();
+    nclMenu_->menuAction()->setVisible(IsPacketMode(station_.commMode));
     callToAlert_->setVisible(IsPacketMode(station_.commMode));
     callToBuddy_->setVisible(IsPacketMode(station_.commMode));
     // The mode's brag tape, CQ file and macro file.

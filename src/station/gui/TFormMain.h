@@ -1,4 +1,5 @@
 #pragma once
+#include "auto/NclHost.h"
 #include "core/FindInText.h"
 #include "core/StatusBarTexts.h"
 #include "station/Lifecycle.h"
@@ -120,6 +121,9 @@ private:
     void wireDxCluster();
     void showSpotWindow();
     void wireTelnetWindow();
+    // The NC/L menu (TFormMainNcl.cpp).
+    void buildNclMenu();
+    void nclRequest(NclHost::Request word);
     // In PSK a spot can only go out over the telnet link: the DX button
     // shows while it is up.
     void refreshDxButton();
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
     QMenu* internetMenu_ = nullptr;
+    QMenu* nclMenu_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
