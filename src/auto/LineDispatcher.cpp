@@ -162,6 +162,13 @@ void LineDispatcher::packetAnalysers(const QByteArray& line, bool monitored)
         if (!monitored)
             disconnectDetection(line, "DISCONNECTED");
         break;
+    case LinkState::AutoCqPacket:
+    case LinkState::WaitingForReply:
+        // An automatic CQ is answered by a connect.
+        colourHeaderLine(line);
+        if (!monitored)
+            connectDetection(line);
+        break;
     default:
         break;
     }

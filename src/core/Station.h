@@ -30,6 +30,8 @@ struct Station {
     // The station at the other end of the packet link, from its connect
     // report; the operator's call box does not change it.
     QByteArray linkCall;
+    // The other station's SELCAL, for an AMTOR call.
+    QByteArray otherSelcal;
     int pskSpeed = 31;
 
     // The mode that was current when the model was last set from its name;

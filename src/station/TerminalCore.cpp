@@ -29,6 +29,7 @@ TerminalCore::TerminalCore(
     , lurk_(station)
     , mail_(station, transmitter_, driver_, capture_)
     , ncl_(station, transmitter_, driver_, mail_, capture_)
+    , autoModes_(station, transmitter_, driver_, keys_, transfer_, connect_, capture_)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
@@ -191,8 +192,8 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     in.autoQsy = station_.settings.automaticQsyOnDxAlert;
     in.telnetClusterState = dx_.statusText();
     in.contestMode = station_.settings.contestActive;
-    in.linkStateText
-        = linkStateText(station_.linkState, { station_.currentCall, modes_.mailboxCalls(), 0, 0 });
+    in.linkStateText = linkStateText(station_.linkState,
+        { station_.currentCall, modes_.mailboxCalls(), autoModes_.cqCount(), autoModes_.secondsLeft() });
     status_ = computeStatusBar(station_, in, status_);
     Q_EMIT statusBarChanged(status_);
     return status_;
@@ -244,6 +245,12 @@ void TerminalCore::wireMailbox()
     h.linkEnding = [this] {
         mail_.AbortMessage();
         ncl_.linkDropped();
+        // The rest of a file would reach the TNC in command mode; a message
+        // cut short stays waiting.
+        if (transfer_.kind() == FileTransfer::Kind::Send) {
+            transfer_.setMarkDelivered(false);
+            transfer_.FinishTransfer();
+        }
     };
     h.linkEnded = [this] {
         bbsStatus_.clear();
@@ -251,6 +258,11 @@ void TerminalCore::wireMailbox()
         mail_.SendMessageBeacon();
     };
     beaconCountdown_ = station_.settings.packetBeaconTime;
+
+    AutoModes::Hooks autoHooks;
+    autoHooks.playSound = nclHooks.playSound;
+    autoHooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    autoModes_.setHooks(autoHooks);
 }
 
 bool TerminalCore::sendForRemote(const QString& path, bool markDelivered)
@@ -265,6 +277,7 @@ bool TerminalCore::sendForRemote(const QString& path, bool markDelivered)
 void TerminalCore::perSecond()
 {
     transfer_.TransferTick();
+    autoModes_.CqTick();
     // The packet beacon announces waiting mail while no link is up; during a
     // link its commands would leave the TNC in command mode.
     if (station_.settings.packetBeaconTime > 0 && --beaconCountdown_ <= 0) {

@@ -11,6 +11,7 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "log/LogSession.h"
+#include "station/AutoModes.h"
 #include "station/DxCluster.h"
 #include "station/FileTransfer.h"
 #include "station/KeyOperations.h"
@@ -85,6 +86,8 @@ public:
     // The mailbox and the NC/L words.
     MessageStore& mail() { return mail_; }
     NclHost& ncl() { return ncl_; }
+    // CQ, automatic CQ, calling, QRZ.
+    AutoModes& autoModes() { return autoModes_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -131,6 +134,7 @@ private:
     LurkMonitor lurk_;
     MessageStore mail_;
     NclHost ncl_;
+    AutoModes autoModes_;
     // The line being dispatched went into a message being received: its
     // words are text, not commands.
     bool lineWasMail_ = false;

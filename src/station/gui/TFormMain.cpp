@@ -91,8 +91,8 @@ const ToolTip kToolTips[] = {
     { "Notes", "Edit the notebook file", nullptr },
     { "CardFile", "Show the index card file", "comes with the second log" },
     { "eQSLs", "Show the eQSL cards of the logged station", "comes with the eQSL card display" },
-    { "CQ", "Call CQ", "comes with the automatic CQ calls" },
-    { "Auto CQ", "Call CQ again and again until someone answers", "comes with the automatic CQ calls" },
+    { "CQ", "Call CQ", nullptr },
+    { "Auto CQ", "Call CQ again and again until someone answers", nullptr },
     { "Sound", "Switch the event sounds on or off", nullptr },
 };
 
@@ -200,7 +200,11 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     connect(sounds_.get(), &EventSounds::stateChanged, this, [this] { refreshSoundIndicator(); });
     core_->dispatcher().hooks().playSound = [this](int i) { sounds_->PlayEventSound(i); };
     connect(core_.get(), &TerminalCore::currentCallChanged, this, &TFormMain::showCurrentCall);
-    transmit_->setKeyHandler([this](char k) { return core_->transmitter().keyTyped(k); });
+    transmit_->setKeyHandler([this](char k) {
+        // Typing ends an automatic CQ at once.
+        core_->autoModes().operatorActivity();
+        return core_->transmitter().keyTyped(k);
+    });
     transmit_->setSpecialKeyHandler([this](int key) { return specialKey(key); });
     transmit_->setClipboardHandlers([this] { transmitClipboard(); }, [this] { receive_->copy(); });
     receive_->installEventFilter(this);
@@ -220,6 +224,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     KeyOperations::Hooks keyHooks;
     keyHooks.txIndicatorChanged = [this] { refreshTxIndicator(); };
     keyHooks.macroValues = [this](MacroValues& v) { core_->logMacroValues(v); };
+    keyHooks.operatorActivity = [this] { core_->autoModes().resetBeforeOperation(); };
     core_->keys().setHooks(keyHooks);
     TncPreparation::Hooks prep;
     prep.reselectModeMenu = [this] {
@@ -240,6 +245,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireRecorders();
     wireTransfers();
     wireDxCluster();
+    wireAutoModes();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -638,8 +644,16 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
         core_->tnc().run(core_->tnc().commands().callsHeard(core_->tnc().context()));
     });
     connectMailbox_ = interfaceMenu_->addAction(QStringLiteral("Connect to Mailbox"), this, [this] {
-        // The MFJ-1278 has a mailbox of its own; the packet connect to a BBS
-        // of other models comes with the automatic modes.
+        // The MFJ-1278 has a mailbox of its own; the others connect to the
+        // configured own BBS.
+        if (station_.tncModel != TncModel::MFJ1278) {
+            const QByteArray bbs = station_.settings.myPacketBbsCall.trimmed();
+            if (bbs.isEmpty())
+                station_.prompter.information(QStringLiteral("No own BBS call is configured"));
+            else
+                core_->autoModes().PlaceCall(bbs);
+            return;
+        }
         core_->tnc().run(TncScript().line("|A"));
         mailboxOn_->trigger();
         core_->tnc().run(TncScript().line("SYSOP"));
@@ -673,7 +687,7 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
             if (a != initialise_ && a != setDate_)
                 a->setVisible(packet);
         }
-        connectMailbox_->setVisible(packet && station_.tncModel == TncModel::MFJ1278);
+        connectMailbox_->setVisible(packet);
         // The TNC is initialised through its configured port; its clock is set only while it is open.
         const bool portConfigured = station_.settings.comPort != 0;
         initialise_->setEnabled(portConfigured);

@@ -121,6 +121,8 @@ private:
     void wireDxCluster();
     void showSpotWindow();
     void wireTelnetWindow();
+    // CQ, Auto CQ and the Call menu's calls (TFormMainAuto.cpp).
+    void wireAutoModes();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
