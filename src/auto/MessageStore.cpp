@@ -24,7 +24,7 @@ QByteArray storableText(const QByteArray& line)
     out.reserve(line.size());
     for (const char c : line) {
         const auto u = uchar(c);
-        if (u >= 0x20 || c == '\t')
+        if ((u >= 0x20 && u != 0x7f) || c == '\t')
             out.append(c);
     }
     return out;
@@ -51,7 +51,8 @@ QByteArray storeReply(StoreStatus status)
     return {};
 }
 
-MessageStore::MessageStore(Station& station, Transmitter& transmitter, TncDriver& driver, CaptureToDisk& capture)
+MessageStore::MessageStore(
+    Station& station, Transmitter& transmitter, TncDriver& driver, CaptureToDisk& capture)
     : station_(station)
     , transmitter_(transmitter)
     , driver_(driver)
@@ -98,7 +99,8 @@ qint64 MessageStore::mailboxBytes() const
 {
     qint64 total = 0;
     const QDir dir(station_.stationDir);
-    for (const QFileInfo& f : dir.entryInfoList({ QStringLiteral("*.out"), QStringLiteral("*.old") }, QDir::Files))
+    for (const QFileInfo& f :
+        dir.entryInfoList({ QStringLiteral("*.out"), QStringLiteral("*.old") }, QDir::Files))
         total += f.size();
     return total;
 }
@@ -115,7 +117,8 @@ StoreStatus MessageStore::OpenMessageFile(const QByteArray& destination, const Q
         return status_ = StoreStatus::NameInUse;
     mailboxAtStart_ = mailboxBytes();
     if (mailboxAtStart_ >= kMaxMailboxBytes) {
-        notice(QStringLiteral("Mailbox full: a message for ") + QString::fromLatin1(destination) + " was refused");
+        notice(QStringLiteral("Mailbox full: a message for ") + QString::fromLatin1(destination)
+            + " was refused");
         return status_ = StoreStatus::WriteError;
     }
     const QString target = path(fileName_);
@@ -127,7 +130,8 @@ StoreStatus MessageStore::OpenMessageFile(const QByteArray& destination, const Q
     }
     messageStart_ = file_.size();
     messageBytes_ = 0;
-    const QByteArray header = ("R:" + UtcTexts::tncDay(station_.clock.utcNow()) + ' ' + destination + " < ").left(80)
+    const QByteArray header
+        = ("R:" + UtcTexts::tncDay(station_.clock.utcNow()) + ' ' + destination + " < ").left(80)
         + Callsigns::keepCallCharacters(sender);
     status_ = StoreStatus::Ok;
     if (!writeLine(header)) {
@@ -143,7 +147,8 @@ StoreStatus MessageStore::OpenMessageFile(const QByteArray& destination, const Q
 bool MessageStore::writeLine(const QByteArray& line)
 {
     const qint64 bytes = line.size() + 2;
-    if (messageBytes_ + bytes > kMaxMessageBytes || mailboxAtStart_ + messageBytes_ + bytes > kMaxMailboxBytes)
+    if (messageBytes_ + bytes > kMaxMessageBytes
+        || mailboxAtStart_ + messageBytes_ + bytes > kMaxMailboxBytes)
         return false;
     const QByteArray out = line + "\r\n";
     if (file_.write(out) != out.size() || !file_.flush())
@@ -166,9 +171,15 @@ void MessageStore::failReceiving(StoreStatus status)
 
 void MessageStore::StoreMessageLine(const QByteArray& line)
 {
+    const bool end = line.contains(char(26)) || line.contains(":EOF:");
+    if (discarding_) {
+        // Its words are still the message's text; it was answered already.
+        discarding_ = !end;
+        return;
+    }
     if (!receiving())
         return;
-    if (line.contains(char(26)) || line.contains(":EOF:")) {
+    if (end) {
         QByteArray last = line;
         last.replace(":EOF:", "");
         last.replace("+?", "");
@@ -187,12 +198,14 @@ void MessageStore::StoreMessageLine(const QByteArray& line)
     }
     if (!writeLine(storableText(line))) {
         failReceiving(StoreStatus::WriteError);
+        discarding_ = true;
         answer(storeReply(status_));
     }
 }
 
 void MessageStore::AbortMessage()
 {
+    discarding_ = false;
     if (!receiving())
         return;
     const QByteArray marker = "*** ABORTED\r\n";

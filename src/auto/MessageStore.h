@@ -12,7 +12,14 @@ class TncDriver;
 class CaptureToDisk;
 
 // The outcome of opening a message file, as the host answers it.
-enum class StoreStatus { Ok = 0, ShortCall = 3, CreateError = 4, WriteError = 5, NameInUse = 14, NotMailbox = 16 };
+enum class StoreStatus {
+    Ok = 0,
+    ShortCall = 3,
+    CreateError = 4,
+    WriteError = 5,
+    NameInUse = 14,
+    NotMailbox = 16
+};
 // The ":QNO:" answer of a status; empty for Ok.
 QByteArray storeReply(StoreStatus status);
 
@@ -62,6 +69,9 @@ public:
     // the "R:" header naming `sender`. Receiving starts on Ok.
     StoreStatus OpenMessageFile(const QByteArray& destination, const QByteArray& sender);
     bool receiving() const { return file_.isOpen(); }
+    // Received lines belong to a message: one being stored, or the rest of
+    // one that failed, which is passed over up to its end marker.
+    bool takesLines() const { return receiving() || discarding_; }
     StoreStatus status() const { return status_; }
     // StoreMessageLine: one received line while receiving; ":EOF:" or
     // Ctrl-Z ends the message and is answered.
@@ -105,6 +115,7 @@ private:
     qint64 messageBytes_ = 0;
     qint64 mailboxAtStart_ = 0;
     bool createdFile_ = false;
+    bool discarding_ = false;
     StoreStatus status_ = StoreStatus::Ok;
     QByteArray beacon_;
     int waiting_ = 0;

@@ -55,8 +55,8 @@ bool holdsWholeCall(const QByteArray& text, const QByteArray& call)
 
 } // namespace
 
-NclHost::NclHost(
-    Station& station, Transmitter& transmitter, TncDriver& driver, MessageStore& store, CaptureToDisk& capture)
+NclHost::NclHost(Station& station, Transmitter& transmitter, TncDriver& driver, MessageStore& store,
+    CaptureToDisk& capture)
     : station_(station)
     , transmitter_(transmitter)
     , driver_(driver)
@@ -186,7 +186,8 @@ void NclHost::fileUpload(const QByteArray& line)
     StoreStatus status = StoreStatus::Ok;
     if (!station_.settings.storeMessages)
         status = StoreStatus::NotMailbox;
-    else if (!name.isEmpty() && QFileInfo::exists(resolveStationFile(station_.stationDir, MessageStore::fileNameFor(name))))
+    else if (!name.isEmpty()
+        && QFileInfo::exists(resolveStationFile(station_.stationDir, MessageStore::fileNameFor(name))))
         status = StoreStatus::NameInUse;
     else
         status = store_.OpenMessageFile(name, station_.linkCall);
@@ -263,7 +264,8 @@ void NclHost::unconnectedLine(const QByteArray& line)
         if (hooks_.sendMessage)
             hooks_.sendMessage(store_.beaconText() + '\r');
     }
-    if (line.contains(":QTC:") && !line.contains("HAL-VIX") && !line.contains("BTEXT") && !line.contains("Text"))
+    if (line.contains(":QTC:") && !line.contains("HAL-VIX") && !line.contains("BTEXT")
+        && !line.contains("Text"))
         qtcZapp(line);
 }
 
@@ -276,7 +278,8 @@ void NclHost::qtcZapp(const QByteArray& line)
         hooks_.colourLine();
     // The sender: up to the first ">" or "*" of the monitor header, from the
     // nearest space or ":" before it.
-    const QByteArray header = Callsigns::IsHeaderLine(line, station_.tncModel) || station_.lastHeader.isEmpty()
+    const QByteArray header
+        = Callsigns::IsHeaderLine(line, station_.tncModel) || station_.lastHeader.isEmpty()
         ? line
         : station_.lastHeader;
     qsizetype end = header.size();

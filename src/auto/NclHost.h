@@ -45,7 +45,8 @@ public:
     static constexpr int kHeardLines = 18;
     static constexpr int kHeardLineLength = 40;
 
-    NclHost(Station& station, Transmitter& transmitter, TncDriver& driver, MessageStore& store, CaptureToDisk& capture);
+    NclHost(Station& station, Transmitter& transmitter, TncDriver& driver, MessageStore& store,
+        CaptureToDisk& capture);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     // Link state 1: every word of the line is answered.

@@ -225,7 +225,10 @@ void TerminalCore::wireMailbox()
     ncl_.setHooks(nclHooks);
 
     dispatcher_.addConsumer(LineDispatcher::Consumer::MessageStore, [this](const QByteArray& line) {
-        lineWasMail_ = mail_.receiving();
+        // The TNC's own disconnect report ends the message; it is not part of it.
+        if (station_.linkState == LinkState::Connected && line.contains("*** DISCONNECTED"))
+            return;
+        lineWasMail_ = mail_.takesLines();
         if (lineWasMail_)
             mail_.StoreMessageLine(line);
     });
