@@ -224,7 +224,9 @@ void MessageStore::OfferWaitingMail(const QByteArray& call)
         }
     }
     const QByteArray mail = mailCall(call);
-    if (mail.size() > 2) {
+    // A caller named HALVIX gets the answer file like anyone else; as its
+    // mail it would be marked delivered and gone for every later caller.
+    if (mail.size() > 2 && fileNameFor(mail).compare(QLatin1String(kAnswerFile), Qt::CaseInsensitive) != 0) {
         const QString own = path(fileNameFor(mail));
         if (QFileInfo(own).isFile()) {
             if (hooks_.sendFile)

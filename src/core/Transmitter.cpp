@@ -2,6 +2,7 @@
 
 #include "core/ResponseWatch.h"
 #include "core/Station.h"
+#include "platform/Clock.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
 
@@ -14,11 +15,47 @@ Transmitter::Transmitter(Station& station, TncLink& link, ResponseWatch& watch, 
 {
 }
 
+void Transmitter::noteSent(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (c == '\r') {
+            const QByteArray line = std::exchange(sending_, {});
+            if (line.trimmed().isEmpty())
+                continue;
+            sent_.push_back({ line, station_.clock.monotonicMs() });
+            while (sent_.size() > size_t(kRememberedLines))
+                sent_.pop_front();
+        } else if (c == 8) {
+            sending_.chop(1);
+        } else if (uchar(c) >= 0x20) {
+            sending_.append(c);
+        }
+    }
+}
+
+bool Transmitter::takeEcho(const QByteArray& receivedLine)
+{
+    const qint64 now = station_.clock.monotonicMs();
+    while (!sent_.empty() && now - sent_.front().atMs > kEchoWindowMs)
+        sent_.pop_front();
+    const QByteArray line = receivedLine.trimmed();
+    if (line.isEmpty())
+        return false;
+    for (auto it = sent_.begin(); it != sent_.end(); ++it) {
+        if (it->text.trimmed() == line) {
+            sent_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Transmitter::SendText(const QByteArray& text)
 {
     if (link_.isOpen() && !text.isEmpty()) {
         link_.write(text);
         watch_.armed();
+        noteSent(text);
     }
     view_.appendToLastLine(text);
     if (!text.isEmpty())
@@ -31,6 +68,7 @@ void Transmitter::SendLine(const QByteArray& text)
         SendText(text);
     if (link_.isOpen()) {
         link_.write(QByteArrayLiteral("\r"));
+        noteSent(QByteArrayLiteral("\r"));
         if (station_.settings.terminalCrLfDelay > 0 && wait_)
             wait_(station_.settings.terminalCrLfDelay);
     }
@@ -55,10 +93,11 @@ char Transmitter::keyTyped(char key)
 {
     if (station_.settings.keyboardAutoCrLf) {
         ++keyCounter_;
-        if (keyCounter_ > 72 && key == ' ') {
+        if (keyCounter_ > 72 && key == ' ')
             key = '\r';
+        // The line break counts the keys of the line being typed.
+        if (key == '\r')
             keyCounter_ = 0;
-        }
     }
     const bool amtor
         = station_.commMode == CommMode::AmtorMonitor || station_.commMode == CommMode::AmtorStandby;
@@ -66,8 +105,10 @@ char Transmitter::keyTyped(char key)
         SendText(QByteArrayLiteral(":EOF: +?"));
         return 0;
     }
-    if (link_.isOpen())
+    if (link_.isOpen()) {
         link_.write(QByteArray(1, key));
+        noteSent(QByteArray(1, key));
+    }
     if (key == '\r')
         lineOpen_ = false;
     else if (static_cast<unsigned char>(key) >= 32)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <functional>
 
 struct Station;
@@ -36,11 +37,26 @@ public:
     void beginCommandEcho();
     void endCommandEcho();
 
+    // The TNC echoes what it is sent. A received line that is the echo of a
+    // line sent in the last minute is ours, not the other station's: true
+    // (and that line is forgotten) when it is.
+    bool takeEcho(const QByteArray& receivedLine);
+
     // Waits between lines; WaitMs by default, replaced in tests.
     void setWaiter(std::function<void(int)> waiter) { wait_ = std::move(waiter); }
     int keyCounter() const { return keyCounter_; }
 
 private:
+    // What is written to the TNC, for the echo.
+    void noteSent(const QByteArray& bytes);
+
+    struct SentLine {
+        QByteArray text;
+        qint64 atMs;
+    };
+    static constexpr int kRememberedLines = 16;
+    static constexpr qint64 kEchoWindowMs = 60000;
+
     Station& station_;
     TncLink& link_;
     ResponseWatch& watch_;
@@ -48,6 +64,8 @@ private:
     std::function<void(int)> wait_;
     int keyCounter_ = 0;
     bool lineOpen_ = false; // the transmit window's last line holds text
+    QByteArray sending_; // the line being sent, up to its carriage return
+    std::deque<SentLine> sent_;
 };
 
 // Text from the clipboard as the TNC gets it: CR line ends (LF and CR LF

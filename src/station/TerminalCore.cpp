@@ -78,6 +78,8 @@ TerminalCore::TerminalCore(
     wireMailbox();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
+        lineIsOwnEcho_ = IsPacketMode(station_.commMode) && station_.linkState == LinkState::Connected
+            && transmitter_.takeEcho(line);
         dispatcher_.DispatchReceivedLine(line, receive_.completedLineOrigin());
         Q_EMIT lineDispatched(line);
     });
@@ -225,8 +227,10 @@ void TerminalCore::wireMailbox()
     ncl_.setHooks(nclHooks);
 
     dispatcher_.addConsumer(LineDispatcher::Consumer::MessageStore, [this](const QByteArray& line) {
-        // The TNC's own disconnect report ends the message; it is not part of it.
-        if (station_.linkState == LinkState::Connected && line.contains("*** DISCONNECTED"))
+        // The TNC's own disconnect report ends the message; it is not part
+        // of it, and neither is the TNC's echo of what we sent.
+        if (lineIsOwnEcho_
+            || (station_.linkState == LinkState::Connected && line.contains("*** DISCONNECTED")))
             return;
         lineWasMail_ = mail_.takesLines();
         if (lineWasMail_)
@@ -235,8 +239,9 @@ void TerminalCore::wireMailbox()
     dispatcher_.addAnalyser(LineDispatcher::Slot::PacketLinked, [this](const QByteArray& line) {
         if (ncl_.collectingHeardList())
             ncl_.heardListLine(line);
-        // Inside a message only its end marker counts.
-        if (!lineWasMail_ && station_.linkState == LinkState::Connected)
+        // Inside a message only its end marker counts; our own words, as the
+        // TNC echoes them, are not the other station's.
+        if (!lineWasMail_ && !lineIsOwnEcho_ && station_.linkState == LinkState::Connected)
             ncl_.connectedLine(line);
     });
     dispatcher_.addAnalyser(LineDispatcher::Slot::PacketMonitoring, [this](const QByteArray& line) {

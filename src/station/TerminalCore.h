@@ -138,6 +138,8 @@ private:
     // The line being dispatched went into a message being received: its
     // words are text, not commands.
     bool lineWasMail_ = false;
+    // The line being dispatched is the TNC's echo of a line we sent.
+    bool lineIsOwnEcho_ = false;
     QString bbsStatus_; // what an NC/L zapp shows in the BBS panel
     int beaconCountdown_ = 0;
     StatusBarTexts status_;

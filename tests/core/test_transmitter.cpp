@@ -62,6 +62,30 @@ TEST(Transmitter, TypedKeysGoOutAtOnceWithTheAutomaticLineBreak)
     for (int i = 0; i < 100; ++i)
         g.tx.keyTyped('a');
     EXPECT_EQ(g.tx.keyTyped(' '), ' ');
+
+    // Enter starts the count again: a short line after a long one is not broken.
+    Fixture h;
+    for (int i = 0; i < 70; ++i)
+        h.tx.keyTyped('a');
+    h.tx.keyTyped('\r');
+    for (int i = 0; i < 10; ++i)
+        h.tx.keyTyped('b');
+    EXPECT_EQ(h.tx.keyTyped(' '), ' ');
+}
+
+TEST(Transmitter, TheTncsEchoOfASentLineIsKnownOnceWithinAMinute)
+{
+    Fixture f;
+    f.tx.SendLine(":QSP: Q3XYZ");
+    for (const char k : QByteArray("hel\x08lo\r"))
+        f.tx.keyTyped(k);
+    EXPECT_FALSE(f.tx.takeEcho(":QRV: Q3XYZ")) << "the other station's line";
+    EXPECT_TRUE(f.tx.takeEcho(":QSP: Q3XYZ"));
+    EXPECT_FALSE(f.tx.takeEcho(":QSP: Q3XYZ")) << "each sent line is echoed once";
+    EXPECT_TRUE(f.tx.takeEcho("helo")) << "typed keys, the backspace applied";
+    f.tx.SendLine(":QTR:");
+    f.clock.advanceMs(61000);
+    EXPECT_FALSE(f.tx.takeEcho(":QTR:")) << "too old to be an echo";
 }
 
 TEST(Transmitter, CtrlZInAmtorSendsTheEndOfFileText)
