@@ -11,9 +11,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,7 @@ LiveStation::LiveStation(Options options)
     static int counter = 0;
     busName_
         = QStringLiteral("org.halvix.Test.p%1n%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    stationDir_ = dir_.filePath(QStringLiteral("station"));
 }
 
 LiveStation::~LiveStation()
@@ -69,7 +75,7 @@ QString LiveStation::busName() const
 
 QString LiveStation::stationDir() const
 {
-    return dir_.path();
+    return stationDir_;
 }
 
 bool LiveStation::fail(const QString& why)
@@ -85,11 +91,14 @@ bool LiveStation::start()
                                    "dbus-run-session"));
     if (!dir_.isValid())
         return fail(QStringLiteral("no temporary directory: ") + dir_.errorString());
+    // The station lists its directory (the mailbox's files): ours stay out of it.
+    if (!QDir().mkpath(stationDir_))
+        return fail(QStringLiteral("cannot make ") + stationDir_);
     for (const char* name : { "halvix", "halvix-tncsim", "halvix-ctl" })
         if (!QFileInfo(program(QString::fromLatin1(name))).isExecutable())
             return fail(program(QString::fromLatin1(name)) + QStringLiteral(" is not built"));
     for (auto it = options_.files.cbegin(); it != options_.files.cend(); ++it) {
-        const QString path = dir_.filePath(it.key());
+        const QString path = QDir(stationDir_).filePath(it.key());
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
@@ -101,6 +110,10 @@ bool LiveStation::start()
         dir_.filePath(QStringLiteral("tnc.transcript")) };
     if (!options_.model.isEmpty())
         simArgs << QStringLiteral("--model") << options_.model;
+    if (!options_.channel.isEmpty())
+        simArgs << QStringLiteral("--channel") << options_.channel;
+    if (!options_.call.isEmpty())
+        simArgs << QStringLiteral("--call") << options_.call;
     if (!options_.scenario.isEmpty()) {
         const QString path = dir_.filePath(QStringLiteral("tnc.scenario"));
         QFile f(path);
@@ -124,7 +137,7 @@ bool LiveStation::start()
     if (!ini.isEmpty() && !ini.endsWith('\n'))
         ini += '\n';
     ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
-    QFile iniFile(dir_.filePath(QStringLiteral("Halvix.ini")));
+    QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
     if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
         return fail(QStringLiteral("cannot write Halvix.ini"));
     iniFile.close();
@@ -140,7 +153,7 @@ bool LiveStation::start()
     halvix_.setStandardOutputFile(dir_.filePath(QStringLiteral("halvix.out")));
     halvix_.setStandardErrorFile(dir_.filePath(QStringLiteral("halvix.err")));
     halvix_.start(program(QStringLiteral("halvix")),
-        { QStringLiteral("--station-dir"), dir_.path(), QStringLiteral("--dbus-name"), busName_ });
+        { QStringLiteral("--station-dir"), stationDir_, QStringLiteral("--dbus-name"), busName_ });
     if (!halvix_.waitForStarted())
         return fail(QStringLiteral("halvix did not start: ") + halvix_.errorString());
 
@@ -337,4 +350,94 @@ int CtlWatch::waitForExit(int ms)
 QString CtlWatch::err() const
 {
     return QString::fromUtf8(readFile(errPath_));
+}
+
+ChannelTnc::ChannelTnc(QString channel, QString call)
+    : channel_(std::move(channel))
+    , call_(std::move(call))
+{
+}
+
+ChannelTnc::~ChannelTnc()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    endProcess(sim_, 3000);
+}
+
+QString ChannelTnc::failure() const
+{
+    return failure_;
+}
+
+bool ChannelTnc::start()
+{
+    if (!dir_.isValid()) {
+        failure_ = QStringLiteral("no temporary directory: ") + dir_.errorString();
+        return false;
+    }
+    const QString link = dir_.filePath(QStringLiteral("tnc"));
+    const QString err = dir_.filePath(QStringLiteral("tncsim.err"));
+    diesWithTheTest(sim_);
+    sim_.setStandardOutputFile(dir_.filePath(QStringLiteral("tncsim.out")));
+    sim_.setStandardErrorFile(err);
+    sim_.start(LiveStation::program(QStringLiteral("halvix-tncsim")),
+        { QStringLiteral("--link"), link, QStringLiteral("--channel"), channel_, QStringLiteral("--call"),
+            call_ });
+    if (!waitUntil([&] { return QFileInfo(link).isSymLink() || sim_.state() == QProcess::NotRunning; }, 5000)
+        || !QFileInfo(link).isSymLink()) {
+        failure_ = QStringLiteral("halvix-tncsim did not start: ") + QString::fromLocal8Bit(readFile(err));
+        return false;
+    }
+    fd_ = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios raw {};
+    if (fd_ < 0 || ::tcgetattr(fd_, &raw) != 0) {
+        failure_ = QStringLiteral("cannot open ") + link + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Bytes as the TNC sends them: no line discipline turning CR into LF.
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd_, TCSANOW, &raw);
+    return true;
+}
+
+bool ChannelTnc::write(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    QElapsedTimer t;
+    t.start();
+    while (fd_ >= 0 && done < bytes.size() && t.elapsed() < 5000) {
+        const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        else
+            pumpEvents(10); // the port is full until the TNC reads
+    }
+    return done == bytes.size();
+}
+
+QByteArray ChannelTnc::received()
+{
+    char buffer[4096];
+    while (fd_ >= 0) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got_.append(buffer, n);
+    }
+    return got_;
+}
+
+bool ChannelTnc::waitFor(const QByteArray& text, int ms)
+{
+    return waitUntil([&] { return received().contains(text); }, ms);
+}
+
+void ChannelTnc::clear()
+{
+    received();
+    got_.clear();
 }

@@ -2,7 +2,9 @@
 // A real station for end-to-end tests: halvix on a temporary station
 // directory, halvix-tncsim as its TNC, both driven only through halvix-ctl.
 // Needs a session bus of its own: run the test under dbus-run-session
-// (halvix_add_e2e_test does).
+// (halvix_add_e2e_test does). Several stations may share one bus and, with
+// Options::channel, one radio channel; ChannelTnc is a TNC on that channel
+// with the test itself as its station.
 //
 //   LiveStation station({ "[My Station]\nMycallsign=Q8DEM\nTNC=PK232\n..." });
 //   ASSERT_TRUE(station.start()) << station.failure();
@@ -64,6 +66,12 @@ public:
         QByteArray scenario; // halvix-tncsim scenario text; empty for none
         bool loopScenario = false;
         QString model; // halvix-tncsim --model; empty for its default
+        // The socket of a radio channel shared with other simulators
+        // (halvix-tncsim --channel); empty for a TNC on its own.
+        QString channel;
+        // The TNC's call on the channel until the station sets MYCALL
+        // (halvix-tncsim --call); empty for the simulator's default.
+        QString call;
     };
 
     explicit LiveStation(Options options);
@@ -76,6 +84,8 @@ public:
     QString failure() const;
 
     QString busName() const;
+    // Holds only what the station keeps: the simulator's and the station's
+    // own output, the transcript and the watches are kept beside it.
     QString stationDir() const;
 
     // Runs halvix-ctl --name <busName> args..., with `input` on its standard
@@ -108,10 +118,46 @@ private:
 
     Options options_;
     QTemporaryDir dir_;
+    QString stationDir_;
     QString busName_;
     QString failure_;
     QProcess tncsim_;
     QProcess halvix_;
     bool stopped_ = false;
     bool endedByItself_ = false;
+};
+
+// A simulated TNC on a shared radio channel with no station program behind
+// it: the test types into its port as the station would and reads what the
+// TNC shows. The simulator starts in converse mode.
+//
+//   ChannelTnc third(channelPath, QStringLiteral("Q3XYZ"));
+//   ASSERT_TRUE(third.start()) << third.failure();
+//   third.write("\x03" "C Q2BBB\r");
+//   EXPECT_TRUE(third.waitFor("*** CONNECTED to Q2BBB"));
+class ChannelTnc {
+public:
+    ChannelTnc(QString channel, QString call);
+    ~ChannelTnc();
+    ChannelTnc(const ChannelTnc&) = delete;
+    ChannelTnc& operator=(const ChannelTnc&) = delete;
+
+    // Starts the simulator and opens its port; false with failure() saying why.
+    bool start();
+    QString failure() const;
+
+    bool write(const QByteArray& bytes);
+    // Every byte the TNC sent since start or clear().
+    QByteArray received();
+    bool waitFor(const QByteArray& text, int ms = 5000);
+    void clear();
+
+private:
+    QString channel_;
+    QString call_;
+    QTemporaryDir dir_;
+    QString failure_;
+    QProcess sim_;
+    int fd_ = -1;
+    QByteArray got_;
 };
