@@ -131,6 +131,9 @@ struct Settings {
     QString callDirectoryFile = QStringLiteral("Hal-Vix.DIR");
     QString elmerConfigurationFile = QStringLiteral("Elmer\\Elmer.qso");
     bool elmerIgnoreCase = true;
+    // A script line of Command Type 1 starts a program only with this on:
+    // what triggers it is sent by another station.
+    bool elmerStartPrograms = false;
     bool autoCaptureToDisk = true;
     bool writeLogToDisk = false;
     bool beaconInHalvix = true;

@@ -237,7 +237,10 @@ void FileTransfer::sendStep()
             if (const qsizetype at = line.indexOf("+?"); at >= 0)
                 line.remove(at, 2);
         }
-        line = keys_.expand(line);
+        // Another station's text (stored mail) is sent as it was written:
+        // its macro codes would act on this station.
+        if (expandCodes_)
+            line = keys_.expand(line);
     }
     done_ += line.size();
     Q_EMIT progressed(done_);
@@ -246,9 +249,15 @@ void FileTransfer::sendStep()
 
 void FileTransfer::endOfSend()
 {
+    const bool handOver = std::exchange(handOverAfter_, false);
     FinishTransfer();
     if (station_.linkState == LinkState::PictureSending)
         transmitter_.SendText(":EOF: ");
+    if (handOver) {
+        keys_.HandOver();
+        keys_.Over();
+        return;
+    }
     if (!station_.settings.rxAfterFileXmit)
         return;
     if (!station_.cqFileFlag) {
@@ -289,6 +298,8 @@ void FileTransfer::FinishTransfer()
     next_.reset();
     kind_ = Kind::None;
     paused_ = false;
+    handOverAfter_ = false;
+    expandCodes_ = true;
     ++generation_;
     // An aborted send (send-not-started set again) leaves the message waiting.
     if (was == Kind::Send && std::exchange(markDelivered_, false) && !sendNotStarted_) {

@@ -70,6 +70,12 @@ public:
     // Set before sending a waiting message file: it is marked delivered when
     // the send finishes.
     void setMarkDelivered(bool on) { markDelivered_ = on; }
+    // Set before a send: the hand-over and Over follow its last line,
+    // whatever "RX after File Xmit" says (an Elmer reply that ends the over).
+    void setHandOverAfter(bool on) { handOverAfter_ = on; }
+    // Set before a send: its macro codes are left as they are (a message
+    // another station wrote). Back on when the send ends.
+    void setExpandCodes(bool on) { expandCodes_ = on; }
     bool markDelivered() const { return markDelivered_; }
 
 Q_SIGNALS:
@@ -103,6 +109,8 @@ private:
     std::optional<QString> next_;
     bool readFailed_ = false;
     bool ticking_ = false;
+    bool handOverAfter_ = false;
+    bool expandCodes_ = true;
     // Counts the transfers begun and ended, so a tick knows its own.
     quint64 generation_ = 0;
     int droppedControls_ = 0;

@@ -30,6 +30,7 @@ TerminalCore::TerminalCore(
     , mail_(station, transmitter_, driver_, capture_)
     , ncl_(station, transmitter_, driver_, mail_, capture_)
     , autoModes_(station, transmitter_, driver_, keys_, transfer_, connect_, capture_)
+    , elmer_(station)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
@@ -76,10 +77,11 @@ TerminalCore::TerminalCore(
     };
     transfer_.setHooks(transferHooks);
     wireMailbox();
+    wireElmer();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
-        lineIsOwnEcho_ = IsPacketMode(station_.commMode) && station_.linkState == LinkState::Connected
-            && transmitter_.takeEcho(line);
+        lineIsOwnEcho_
+            = receive_.completedLineOrigin() == LineOrigin::Received && transmitter_.takeEcho(line);
         dispatcher_.DispatchReceivedLine(line, receive_.completedLineOrigin());
         Q_EMIT lineDispatched(line);
     });
@@ -189,6 +191,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
         in.bbsClusterText = bbsStatus_;
         break;
     }
+    in.elmerState = elmer_.active() ? elmer_.state() : -1;
     in.clusterZappRunning = station_.clusterZappState != ClusterZapp::Idle;
     in.portOpen = link_.isOpen();
     in.autoQsy = station_.settings.automaticQsyOnDxAlert;
@@ -204,7 +207,19 @@ StatusBarTexts TerminalCore::refreshStatusBar()
 void TerminalCore::wireMailbox()
 {
     MessageStore::Hooks mailHooks;
-    mailHooks.sendFile = [this](const QString& path, bool mark) { return sendForRemote(path, mark); };
+    mailHooks.sendFile = [this](const QString& path, bool mark) {
+        // A stored message is another station's text: sent verbatim. The
+        // answer file is the operator's and keeps its codes.
+        const bool mail = QFileInfo(path).fileName().compare(
+                              QLatin1String(MessageStore::kAnswerFile), Qt::CaseInsensitive)
+            != 0;
+        if (transfer_.kind() == FileTransfer::Kind::None)
+            transfer_.setExpandCodes(!mail);
+        const bool started = sendForRemote(path, mark);
+        if (!started && transfer_.kind() == FileTransfer::Kind::None)
+            transfer_.setExpandCodes(true);
+        return started;
+    };
     mailHooks.handOver = [this] { keys_.HandOver(); };
     mailHooks.notice = [this](const QString& text) { notice(text); };
     mail_.setHooks(mailHooks);
@@ -245,7 +260,7 @@ void TerminalCore::wireMailbox()
             ncl_.connectedLine(line);
     });
     dispatcher_.addAnalyser(LineDispatcher::Slot::PacketMonitoring, [this](const QByteArray& line) {
-        if (station_.settings.qtcZapp && station_.linkState == LinkState::Monitoring)
+        if (station_.settings.qtcZapp && station_.linkState == LinkState::Monitoring && !lineIsOwnEcho_)
             ncl_.unconnectedLine(line);
     });
     LineDispatcher::Hooks& h = dispatcher_.hooks();
@@ -253,6 +268,9 @@ void TerminalCore::wireMailbox()
     h.linkEnding = [this] {
         mail_.AbortMessage();
         ncl_.linkDropped();
+        // Every new QSO starts the script in state 0.
+        if (elmer_.active())
+            elmer_.load(ElmerEngine::Asker::Station);
         // The rest of a file would reach the TNC in command mode; a message
         // cut short stays waiting.
         if (transfer_.kind() == FileTransfer::Kind::Send) {
@@ -271,6 +289,37 @@ void TerminalCore::wireMailbox()
     autoHooks.playSound = nclHooks.playSound;
     autoHooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     autoModes_.setHooks(autoHooks);
+}
+
+void TerminalCore::wireElmer()
+{
+    ElmerEngine::Hooks h;
+    h.sendFile = [this](const QString& path) { return sendForRemote(path, false); };
+    h.sendFileThenOver = [this](const QString& path) {
+        // A send already running keeps its own ending (this one is refused).
+        if (transfer_.kind() != FileTransfer::Kind::None)
+            return sendForRemote(path, false);
+        transfer_.setHandOverAfter(true);
+        const bool started = sendForRemote(path, false);
+        if (!started)
+            transfer_.setHandOverAfter(false);
+        return started;
+    };
+    h.transmit = [this] { driver_.run(driver_.commands().transmit(driver_.context())); };
+    h.notice = [this](const QString& text) {
+        for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+            notice(line);
+    };
+    h.changed = [this] {
+        refreshStatusBar();
+        Q_EMIT elmerChanged();
+    };
+    elmer_.setHooks(h);
+    // A script answering its own words as the TNC echoes them would talk to itself.
+    dispatcher_.addConsumer(LineDispatcher::Consumer::Elmer, [this](const QByteArray& line) {
+        if (elmer_.active() && !lineIsOwnEcho_)
+            elmer_.match(line);
+    });
 }
 
 bool TerminalCore::sendForRemote(const QString& path, bool markDelivered)

@@ -2,6 +2,7 @@
 #include "auto/CaptureToDisk.h"
 #include "auto/LineDispatcher.h"
 #include "auto/LurkMonitor.h"
+#include "auto/ElmerEngine.h"
 #include "auto/MessageStore.h"
 #include "auto/NclHost.h"
 #include "auto/WatchedCalls.h"
@@ -86,6 +87,8 @@ public:
     // The mailbox and the NC/L words.
     MessageStore& mail() { return mail_; }
     NclHost& ncl() { return ncl_; }
+    // The QSO machine.
+    ElmerEngine& elmer() { return elmer_; }
     // CQ, automatic CQ, calling, QRZ.
     AutoModes& autoModes() { return autoModes_; }
     // The parts that copy settings follow them: call once after the settings
@@ -106,12 +109,15 @@ Q_SIGNALS:
     void lineDispatched(const QByteArray& line);
     // settingsChanged() has run: what shows settings follows them.
     void settingsApplied();
+    // Elmer's state, table or active flag changed.
+    void elmerChanged();
 
 private:
     void linkLost(const QString& reason);
     // Automatic QSO logging on a connect, with the zapp that made the link.
     void autoLogQso();
     void wireMailbox();
+    void wireElmer();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -135,6 +141,7 @@ private:
     MessageStore mail_;
     NclHost ncl_;
     AutoModes autoModes_;
+    ElmerEngine elmer_;
     // The line being dispatched went into a message being received: its
     // words are text, not commands.
     bool lineWasMail_ = false;

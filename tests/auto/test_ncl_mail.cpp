@@ -344,6 +344,8 @@ TEST(MailDelivery, AWaitingMessageGoesToItsCallOnConnectAndAgainOnRequest)
     f.linkWith();
     f.hear(":QSP: Q3XYZ");
     f.hear("Hello Bob");
+    // Macro codes in another station's text stay text at delivery.
+    f.hear("codes #G #N #H stay");
     f.hear(":EOF:");
     f.hear("*** DISCONNECTED");
     EXPECT_EQ(f.beacon(), "\rHAL-VIX 4.01 :QTC: Q3XYZ");
@@ -356,7 +358,8 @@ TEST(MailDelivery, AWaitingMessageGoesToItsCallOnConnectAndAgainOnRequest)
     EXPECT_EQ(f.core->transfer().kind(), FileTransfer::Kind::Send);
     f.sendToEnd();
     const QByteArray delivered = f.link.takeWritten();
-    EXPECT_TRUE(delivered.contains("\rR:DAY 2612150805 Q3XYZ < Q1ABC\rHello Bob\r")) << shown(delivered);
+    EXPECT_TRUE(delivered.contains("\rR:DAY 2612150805 Q3XYZ < Q1ABC\rHello Bob\rcodes #G #N #H stay\r"))
+        << shown(delivered);
     EXPECT_EQ(f.mailFiles(), QStringList { "Q3XYZ.OLD" });
     EXPECT_BYTES(f.file("Q3XYZ.OLD"), message);
     EXPECT_EQ(f.beacon(), "\rHAL-VIX 4.01 :QTC:");

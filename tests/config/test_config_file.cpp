@@ -186,6 +186,8 @@ TEST(ConfigFile, NewFileHasSectionsInWriteOrderAndTheListedForms)
     const char* lines[] = {
         "[My Station]\nMycallsign=Q8AAA\nMySelcall=QAAA\nTNC=****\nMy Lat=40.00\nMy Long=50.00\n",
         "\nAPRS Fixed beacon text= HAL-VIX 4.01\n",
+        // Programs named in an Elmer script stay off until the operator allows them.
+        "\nElmer Ignore Case=1\nElmer Start Programs=0\nAuto Capture to Disk=",
         "\n20m Band Information=20, 14150000.0,Y,Y\n",
         "\n2m Band Information=2,144200000.0,Y,Y\n",
         "\n160m Band Information=160,  1820000.0,Y,Y\n",

@@ -37,6 +37,7 @@ const Key kKeys[] = {
     {"My Station", "Call directory file", Kind::Path, 0, None, F(callDirectoryFile)},
     {"My Station", "Elmer Configuration File", Kind::Path, 0, None, F(elmerConfigurationFile)},
     {"My Station", "Elmer Ignore Case", Kind::Bool, 0, None, F(elmerIgnoreCase)},
+    {"My Station", "Elmer Start Programs", Kind::Bool, 0, None, F(elmerStartPrograms)},
     {"My Station", "Auto Capture to Disk", Kind::Bool, 0, None, F(autoCaptureToDisk)},
     {"My Station", "Write Log to disk", Kind::Bool, 0, None, F(writeLogToDisk)},
     {"My Station", "RX after File Xmit", Kind::Bool, 0, None, F(rxAfterFileXmit)},

@@ -246,6 +246,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireTransfers();
     wireDxCluster();
     wireAutoModes();
+    wireElmer();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;

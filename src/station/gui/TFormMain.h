@@ -38,6 +38,7 @@ class QVBoxLayout;
 class FindDialog;
 class TFormdx;
 class TFormInternet;
+class ElmerPanel;
 class DxAnnounce;
 
 // The station's main window: receive and transmit windows, call group,
@@ -123,6 +124,8 @@ private:
     void wireTelnetWindow();
     // CQ, Auto CQ and the Call menu's calls (TFormMainAuto.cpp).
     void wireAutoModes();
+    // Features > ELMER and the ELMER window.
+    void wireElmer();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -188,6 +191,7 @@ private:
     TFormFiles* files_ = nullptr;
     TFormdx* spots_ = nullptr;
     TFormInternet* telnet_ = nullptr;
+    ElmerPanel* elmerPanel_ = nullptr;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
     QMenu* internetMenu_ = nullptr;

@@ -1,12 +1,17 @@
 // The main window's automatic modes: the CQ and Auto CQ buttons and the Call
 // menu's CQ, call and QRZ items.
+#include "auto/gui/ElmerPanel.h"
 #include "core/Station.h"
 #include "media/EventSounds.h"
+#include "platform/Prompter.h"
+#include "platform/StationDir.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
 #include "tnc/ModeMenuAvailability.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,4 +85,50 @@ void TFormMain::wireAutoModes()
     item("Attempt &QSO", "AttemptQSO1", [&modes] { modes.AttemptQso(); });
     item("&Retry", "Retry1", [&modes] { modes.RetryCall(); });
     item("QR&Z", "QRZ1", [&modes] { modes.SendQrz(); });
+}
+
+void TFormMain::wireElmer()
+{
+    ElmerEngine& elmer = core_->elmer();
+    elmerPanel_ = new ElmerPanel(elmer, station_, this);
+    elmerPanel_->setWindowFlag(Qt::Window);
+    connect(core_.get(), &TerminalCore::elmerChanged, elmerPanel_, &ElmerPanel::refresh);
+
+    QMenu* menu = featuresMenu_->addMenu(QStringLiteral("ELMER (QSO Machine)"));
+    menu->setObjectName(QStringLiteral("ELMER1"));
+    QAction* select = menu->addAction(QStringLiteral("Select Configuration file"));
+    select->setObjectName(QStringLiteral("ElmerSelectConfigurationfile1"));
+    connect(select, &QAction::triggered, this, [this, &elmer] {
+        const QString path
+            = QFileDialog::getOpenFileName(this, QStringLiteral("Select ELMER Configuration File to Load ?"),
+                elmer.folder(), QStringLiteral("ELMER Files (*.QSO *.qso);;All files (*)"));
+        if (path.isEmpty())
+            return;
+        // Stored relative to the station directory when it lies inside it.
+        const QString relative = QDir(station_.stationDir).relativeFilePath(path);
+        station_.settings.elmerConfigurationFile = relative.startsWith(QLatin1String(".."))
+            ? path
+            : QDir::toNativeSeparators(relative).replace(u'/', u'\\');
+        elmer.load(ElmerEngine::Asker::Operator);
+    });
+    QAction* init = menu->addAction(QStringLiteral("Initialise"));
+    init->setObjectName(QStringLiteral("ElmerInitialise1"));
+    connect(init, &QAction::triggered, this, [&elmer] { elmer.load(ElmerEngine::Asker::Operator); });
+    QAction* active = menu->addAction(QStringLiteral("Active"));
+    active->setObjectName(QStringLiteral("ElmerActive1"));
+    active->setCheckable(true);
+    connect(active, &QAction::triggered, this, [&elmer](bool on) {
+        // Switched on with nothing loaded, the script is read first.
+        if (on && elmer.lines().isEmpty() && !elmer.load(ElmerEngine::Asker::Operator))
+            return;
+        elmer.setActive(on);
+    });
+    QAction* window = menu->addAction(QStringLiteral("ELMER window"));
+    window->setObjectName(QStringLiteral("ElmerWindow1"));
+    connect(window, &QAction::triggered, this, [this] {
+        elmerPanel_->refresh();
+        elmerPanel_->show();
+        elmerPanel_->raise();
+    });
+    connect(menu, &QMenu::aboutToShow, this, [active, &elmer] { active->setChecked(elmer.active()); });
 }
