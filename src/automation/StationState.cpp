@@ -34,8 +34,11 @@ QJsonObject StationState::snapshot() const
     o.insert(QStringLiteral("commMode"), int(station.commMode));
     o.insert(QStringLiteral("commModeName"), modeDisplayName(station.commMode, station.pskSpeed));
     o.insert(QStringLiteral("linkState"), qint64(station.linkState));
+    const AutoModes& autoModes = core_.autoModes();
     o.insert(QStringLiteral("linkStateText"),
-        linkStateText(station.linkState, { station.currentCall, core_.modes().mailboxCalls(), 0, 0 }));
+        linkStateText(station.linkState,
+            { station.currentCall, core_.modes().mailboxCalls(), autoModes.cqCount(),
+                autoModes.secondsLeft() }));
     o.insert(QStringLiteral("currentCall"), QString::fromLatin1(station.currentCall));
     o.insert(QStringLiteral("transmitting"), station.transmitting);
     o.insert(QStringLiteral("tncPortOpen"), core_.portOpen());

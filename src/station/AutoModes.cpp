@@ -146,7 +146,10 @@ void AutoModes::cqCycle()
         TransmitCq();
         ++cqCount_;
     }
-    countdown_ = station_.settings.cqWaitMinutes * 60 + station_.settings.cqWaitSeconds;
+    // No wait set (both 0, the defaults) would key the transmitter every
+    // second: a minute is the wait then.
+    const int wait = station_.settings.cqWaitMinutes * 60 + station_.settings.cqWaitSeconds;
+    countdown_ = wait > 0 ? wait : kDefaultWaitSeconds;
 }
 
 void AutoModes::CqTick()

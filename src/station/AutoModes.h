@@ -27,6 +27,9 @@ public:
         std::function<void(CommMode mode)> selectMode;
     };
 
+    // The wait between automatic CQs when none is set.
+    static constexpr int kDefaultWaitSeconds = 60;
+
     AutoModes(Station& station, Transmitter& transmitter, TncDriver& driver, KeyOperations& keys,
         FileTransfer& transfer, PacketConnect& connect, CaptureToDisk& capture, QObject* parent = nullptr);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }

@@ -82,7 +82,11 @@ TerminalCore::TerminalCore(
         lineWasMail_ = false;
         lineIsOwnEcho_
             = receive_.completedLineOrigin() == LineOrigin::Received && transmitter_.takeEcho(line);
+        const unsigned stateBefore = station_.linkState;
         dispatcher_.DispatchReceivedLine(line, receive_.completedLineOrigin());
+        // A line that changed the link state shows on the status bar at once.
+        if (station_.linkState != stateBefore)
+            refreshStatusBar();
         Q_EMIT lineDispatched(line);
     });
     for (int i = 0; i < StatusBarTexts::PanelCount; ++i)

@@ -10,7 +10,8 @@
 // CR LF, as a TNC ends its lines.
 //   wait <seconds> <text>
 // waits until the station has sent text containing <text> (any case) while
-// connected, or at most that many seconds, so a demo QSO answers the operator.
+// connected or keyed ("X" in an HF mode), or at most that many seconds, so a
+// demo QSO answers the operator.
 struct ScenarioEvent {
     int delayMs = 0; // for a wait: the longest wait
     QByteArray text;

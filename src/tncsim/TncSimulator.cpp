@@ -75,7 +75,9 @@ void TncSimulator::input(const QByteArray& bytes)
             continue;
         }
         if (!command_) {
-            if (!connectedTo_.isEmpty()) {
+            if (c == 4 && keyed_)
+                keyed_ = false;
+            else if (!connectedTo_.isEmpty() || keyed_) {
                 heard_.append(c);
                 if (heard_.size() > 4096)
                     heard_.remove(0, heard_.size() - 4096);
@@ -144,6 +146,18 @@ void TncSimulator::runCommand(const QByteArray& line)
 
     if (verb == "K" || verb == "CONV" || verb == "CONVERS" || verb == "T" || verb == "TRANS") {
         command_ = false;
+        return;
+    }
+    // The AEA models' XMIT and RCVE; a Kantronics "X" only leaves an HF mode.
+    const bool aea = model_ == "PK232" || model_ == "PK88" || model_ == "PK900";
+    if (aea && verb == "X" && rest.isEmpty()) {
+        keyed_ = true;
+        command_ = false;
+        return;
+    }
+    if (aea && verb == "R" && rest.isEmpty()) {
+        keyed_ = false;
+        send("cmd:");
         return;
     }
     if ((verb == "C" || verb == "CONNECT") && !rest.isEmpty() && onChannel()) {

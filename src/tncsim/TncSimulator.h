@@ -18,6 +18,10 @@
 // text to the linked station, else UI frames to the UNPROTO address), frames
 // of others are shown as received text or under the model's monitor header,
 // and connects and disconnects reach the called station.
+//
+// On the AEA models "X" keys the transmitter in an HF keyboard mode and
+// goes to converse mode; what is typed then is on the air until "R" or
+// Ctrl-D returns to receive.
 class TncSimulator {
 public:
     using Output = std::function<void(const QByteArray&)>;
@@ -51,8 +55,9 @@ public:
     QByteArray call() const;
     bool inCommandMode() const { return command_; }
     bool connected() const { return !connectedTo_.isEmpty(); }
+    bool keyed() const { return keyed_; }
     // Whether the station sent text containing `text` (any case) while
-    // connected, since the last forgetHeard().
+    // connected or keyed, since the last forgetHeard().
     bool heard(const QByteArray& text) const;
     void forgetHeard() { heard_.clear(); }
     QByteArray setting(const QByteArray& name) const;
@@ -83,6 +88,7 @@ private:
     Clock clock_;
     bool command_ = false;
     bool echo_ = true;
+    bool keyed_ = false;
     QByteArray commandLine_;
     std::map<QByteArray, QByteArray> settings_;
     QByteArray connectedTo_;

@@ -122,6 +122,20 @@ TEST(AutoModes, PacketAutoCqWaitsForAConnectAndStopsThere)
     EXPECT_TRUE(f.link.takeWritten().isEmpty());
 }
 
+TEST(AutoModes, WithNoWaitSetTheNextCqWaitsAMinute)
+{
+    AutoFixture f(CommMode::Baudot);
+    f.station.settings.cqWaitMinutes = 0;
+    f.station.settings.cqWaitSeconds = 0;
+    f.modes().ToggleAutoCq();
+    EXPECT_EQ(f.modes().secondsLeft(), AutoModes::kDefaultWaitSeconds);
+    for (int i = 0; i < AutoModes::kDefaultWaitSeconds - 1; ++i)
+        f.core->perSecond();
+    EXPECT_EQ(f.modes().cqCount(), 1) << "a CQ every second";
+    f.core->perSecond();
+    EXPECT_EQ(f.modes().cqCount(), 2);
+}
+
 TEST(AutoModes, TypingEndsAnAutomaticCqAtOnce)
 {
     AutoFixture f(CommMode::Baudot);

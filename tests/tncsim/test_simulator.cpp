@@ -58,3 +58,43 @@ TEST(TncSimulator, HearsWhatTheStationSendsOnlyWhileConnected)
     sim.forgetHeard();
     EXPECT_FALSE(sim.heard("name"));
 }
+
+TEST(TncSimulator, AnAeaXKeysTheTransmitterAndWhatIsTypedThenIsHeard)
+{
+    TncSimulator sim("PK232");
+    QByteArray out;
+    sim.setOutput([&](const QByteArray& b) { out += b; });
+    sim.input("\x03"
+              "BAUDOT\r");
+    out.clear();
+    sim.input("X\r");
+    EXPECT_FALSE(sim.inCommandMode()) << "XMIT goes to converse";
+    EXPECT_TRUE(sim.keyed());
+    EXPECT_EQ(out, "X\r\n") << "no prompt while transmitting";
+    out.clear();
+    sim.input("CQ CQ DE Q8DEM K K K\r");
+    EXPECT_EQ(out, "CQ CQ DE Q8DEM K K K\r\n") << "the transmitted text is echoed";
+    EXPECT_TRUE(sim.heard("de q8dem k k k")) << "keyed text is on the air, no link needed";
+
+    // Ctrl-D returns to receive: text typed after it went nowhere.
+    sim.forgetHeard();
+    sim.input("\x04"
+              "after the over\r");
+    EXPECT_FALSE(sim.keyed());
+    EXPECT_FALSE(sim.heard("after"));
+
+    // RCVE from the prompt does the same.
+    sim.input("\x03X\r");
+    EXPECT_TRUE(sim.keyed());
+    sim.input("\x03R\r");
+    EXPECT_FALSE(sim.keyed());
+    EXPECT_TRUE(sim.inCommandMode());
+    sim.input("K\rstill receiving\r");
+    EXPECT_FALSE(sim.heard("still"));
+
+    // A Kantronics "X" leaves an HF mode and stays at the prompt.
+    TncSimulator kam("KAM");
+    kam.input("\x03X\r");
+    EXPECT_TRUE(kam.inCommandMode());
+    EXPECT_FALSE(kam.keyed());
+}
