@@ -5,6 +5,7 @@
 #include "core/ReceiveView.h"
 #include "station/FileTransfer.h"
 #include "station/TerminalCore.h"
+#include "support/CountingReceiveView.h"
 #include "support/NullTransmitView.h"
 #include "support/TerminalFixture.h"
 #include "support/TestSupport.h"
@@ -16,19 +17,6 @@
 #include <cstdio>
 
 namespace {
-// A receive window that keeps nothing: what is measured is the transfer.
-class CountingReceiveView final : public ReceiveView {
-public:
-    void clear() override { }
-    void newLine() override { ++lines; }
-    void appendToLastLine(const QByteArray& text) override { bytes += text.size(); }
-    void removeLastChar() override { }
-    void setInsertionColour(ColourValue) override { }
-    void colourCompletedLine(const std::vector<Segment>&) override { }
-    void scrollToEnd(bool) override { }
-    qint64 lines = 0;
-    qint64 bytes = 0;
-};
 
 // VmRSS and VmHWM of this process, in kB.
 std::pair<long, long> memoryKb()
