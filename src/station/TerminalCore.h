@@ -1,8 +1,8 @@
 #pragma once
 #include "auto/CaptureToDisk.h"
+#include "auto/ElmerEngine.h"
 #include "auto/LineDispatcher.h"
 #include "auto/LurkMonitor.h"
-#include "auto/ElmerEngine.h"
 #include "auto/MessageStore.h"
 #include "auto/NclHost.h"
 #include "auto/WatchedCalls.h"

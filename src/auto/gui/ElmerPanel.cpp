@@ -68,7 +68,15 @@ ElmerPanel::ElmerPanel(ElmerEngine& engine, Station& station, QWidget* parent)
     layout->addLayout(controls);
 
     connect(state_, &QSpinBox::valueChanged, this, [this](int v) { engine_.setState(v); });
-    connect(active_, &QCheckBox::toggled, this, [this](bool on) { engine_.setActive(on); });
+    connect(active_, &QCheckBox::toggled, this, [this](bool on) {
+        // As the menu's Active: switched on with nothing loaded, the script is read first.
+        if (on && engine_.lines().isEmpty() && !engine_.load(ElmerEngine::Asker::Operator)) {
+            refresh();
+            return;
+        }
+        engine_.setActive(on);
+        refresh();
+    });
     connect(
         ignoreCase_, &QCheckBox::toggled, this, [this](bool on) { station_.settings.elmerIgnoreCase = on; });
     connect(load_, &QPushButton::clicked, this, [this] {

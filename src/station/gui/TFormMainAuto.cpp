@@ -117,10 +117,12 @@ void TFormMain::wireElmer()
     QAction* active = menu->addAction(QStringLiteral("Active"));
     active->setObjectName(QStringLiteral("ElmerActive1"));
     active->setCheckable(true);
-    connect(active, &QAction::triggered, this, [&elmer](bool on) {
+    connect(active, &QAction::triggered, this, [active, &elmer](bool on) {
         // Switched on with nothing loaded, the script is read first.
-        if (on && elmer.lines().isEmpty() && !elmer.load(ElmerEngine::Asker::Operator))
+        if (on && elmer.lines().isEmpty() && !elmer.load(ElmerEngine::Asker::Operator)) {
+            active->setChecked(false);
             return;
+        }
         elmer.setActive(on);
     });
     QAction* window = menu->addAction(QStringLiteral("ELMER window"));
@@ -131,4 +133,7 @@ void TFormMain::wireElmer()
         elmerPanel_->raise();
     });
     connect(menu, &QMenu::aboutToShow, this, [active, &elmer] { active->setChecked(elmer.active()); });
+    // The window's check box and a load that leaves no line switch it too.
+    connect(core_.get(), &TerminalCore::elmerChanged, active,
+        [active, &elmer] { active->setChecked(elmer.active()); });
 }
