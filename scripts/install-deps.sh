@@ -13,6 +13,7 @@ packages=(
   socat xvfb xauth dbus
   pulseaudio pulseaudio-utils
   libdbd-xbase-perl dbview sharutils
+  libhamlib-utils
   poppler-utils
   fonts-dejavu-core
 )

@@ -367,7 +367,7 @@ struct Settings {
     int dxAlertTop = 40;
 
     // Radio
-    QByteArray radio = "None"; // text(10): "None", "Kenwood", "Icom"
+    QByteArray radio = "None"; // text(10): "None", "Kenwood", "Icom", "Hamlib"
     int radioPort = 0; // "Port"
     int radioBaudRate = 1200; // "Baud rate"
     int radioDataBits = 8; // "Data bits"
@@ -377,6 +377,8 @@ struct Settings {
     int icomAddress = 0x33; // stored as two hex digits
     bool icomFsk = false;
     std::array<QByteArray, 10> tb; // "TB1".."TB10": memory button captions (kHz)
+    // "Rigctld": where Hamlib's rig daemon listens, for the radio "Hamlib".
+    QByteArray rigctldAddress = "localhost:4532"; // text(80)
     bool dxFreqAutoMem = false;
     bool clearRadiomemoryOnShow = true;
 

@@ -37,9 +37,11 @@ bool SerialTncLink::open(const Settings& settings)
     error_.clear();
     port_->setPortName(settings.device);
     port_->setBaudRate(normaliseBitRate(settings.bitRate));
-    port_->setDataBits(QSerialPort::Data8);
-    port_->setParity(QSerialPort::NoParity);
-    port_->setStopBits(QSerialPort::OneStop);
+    port_->setDataBits(settings.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+    port_->setParity(settings.parity == 'O' ? QSerialPort::OddParity
+            : settings.parity == 'E'        ? QSerialPort::EvenParity
+                                            : QSerialPort::NoParity);
+    port_->setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
         error_ = port_->errorString();

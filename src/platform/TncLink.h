@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-// The serial connection to the TNC as the rest of the station sees it.
+// A serial connection (the TNC's, or the radio's) as the rest of the
+// station sees it.
 // Tests talk to a real pseudo-terminal behind SerialTncLink, or to a fake.
 class TncLink : public QObject {
     Q_OBJECT
@@ -12,6 +13,10 @@ public:
     struct Settings {
         QString device; // e.g. /dev/ttyUSB0 or a pseudo-terminal
         int bitRate = 1200; // 1200, 2400, 4800 or 9600
+        // The TNC is always 8N1; a radio port may be set otherwise.
+        int dataBits = 8; // 7 or 8
+        int stopBits = 1; // 1 or 2
+        char parity = 'N'; // 'N', 'O' or 'E'
     };
 
     using QObject::QObject;

@@ -1,6 +1,7 @@
 #include "station/TerminalCore.h"
 
 #include "core/LinkState.h"
+#include "core/SerialDevices.h"
 #include "core/Station.h"
 #include "media/EventSounds.h"
 #include "platform/Clock.h"
@@ -31,6 +32,7 @@ TerminalCore::TerminalCore(
     , ncl_(station, transmitter_, driver_, mail_, capture_)
     , autoModes_(station, transmitter_, driver_, keys_, transfer_, connect_, capture_)
     , elmer_(station)
+    , rig_(station, radioPort_)
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
@@ -64,6 +66,7 @@ TerminalCore::TerminalCore(
     connect(&log_, &LogSession::settingsEdited, this, &TerminalCore::settingsChanged);
     ModeSwitch::Hooks modeHooks;
     modeHooks.openDefaultLog = [this] { log_.openDefaultLog(); };
+    modeHooks.radioMode = [this](CommMode mode) { rig_.SetRadioMode(mode); };
     modeHooks.resetLogReports = [this](CommMode mode) {
         log_.operations().resetModeAndReports(::logModeName(int(mode), station_.pskSpeed));
         log_.updated();
@@ -78,6 +81,7 @@ TerminalCore::TerminalCore(
     transfer_.setHooks(transferHooks);
     wireMailbox();
     wireElmer();
+    wireRadio();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -98,14 +102,7 @@ TerminalCore::TerminalCore(
 
 QString TerminalCore::tncDevicePath() const
 {
-    const int n = station_.settings.comPort;
-    if (n < 1 || n >= static_cast<int>(station_.settings.serialDevices.size()))
-        return {};
-    const QString device = station_.settings.serialDevices[n];
-    // A relative device path (the simulator's link) lives in the station directory.
-    if (!device.isEmpty() && !QDir::isAbsolutePath(device) && !station_.stationDir.isEmpty())
-        return QDir(station_.stationDir).filePath(device);
-    return device;
+    return serialDevicePath(station_, station_.settings.comPort);
 }
 
 void TerminalCore::OpenTncPort()
@@ -295,6 +292,19 @@ void TerminalCore::wireMailbox()
     autoModes_.setHooks(autoHooks);
 }
 
+void TerminalCore::wireRadio()
+{
+    RigControl::Hooks h;
+    h.notice = [this](const QString& text) { notice(text); };
+    h.warning = [this](const QString& text) { station_.prompter.warning(text); };
+    rig_.setHooks(h);
+    // Spots tune the radio (it does nothing while it is not under control).
+    dx::SpotHooks& spots = dx_.capture().hooks;
+    spots.tuneRadio = [this](double kHz) { rig_.TuneRadio(kHz); };
+    spots.tuneRadioToMemory = [this](double kHz) { rig_.TuneRadioToMemory(kHz); };
+    telnetConsole_.hooks.rigControlActive = [this] { return rig_.active(); };
+}
+
 void TerminalCore::wireElmer()
 {
     ElmerEngine::Hooks h;
@@ -339,6 +349,7 @@ void TerminalCore::perSecond()
 {
     transfer_.TransferTick();
     autoModes_.CqTick();
+    rig_.perSecond();
     // The packet beacon announces waiting mail while no link is up; during a
     // link its commands would leave the TNC in command mode.
     if (station_.settings.packetBeaconTime > 0 && --beaconCountdown_ <= 0) {

@@ -12,6 +12,8 @@
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
 #include "log/LogSession.h"
+#include "platform/SerialTncLink.h"
+#include "radio/RigControl.h"
 #include "station/AutoModes.h"
 #include "station/DxCluster.h"
 #include "station/FileTransfer.h"
@@ -87,6 +89,8 @@ public:
     // The mailbox and the NC/L words.
     MessageStore& mail() { return mail_; }
     NclHost& ncl() { return ncl_; }
+    // The transceiver on its own serial port (or through rigctld).
+    RigControl& rig() { return rig_; }
     // The QSO machine.
     ElmerEngine& elmer() { return elmer_; }
     // CQ, automatic CQ, calling, QRZ.
@@ -118,6 +122,7 @@ private:
     void autoLogQso();
     void wireMailbox();
     void wireElmer();
+    void wireRadio();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -142,6 +147,8 @@ private:
     NclHost ncl_;
     AutoModes autoModes_;
     ElmerEngine elmer_;
+    SerialTncLink radioPort_;
+    RigControl rig_;
     // The line being dispatched went into a message being received: its
     // words are text, not commands.
     bool lineWasMail_ = false;

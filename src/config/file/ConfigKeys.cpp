@@ -332,6 +332,7 @@ const Key kKeys[] = {
     {"Radio", "TB9", Kind::Text, 0, None, F(tb[8])},
     {"Radio", "TB10", Kind::Text, 0, None, F(tb[9])},
     {"Radio", "DX Freq AutoMem", Kind::Bool, 0, None, F(dxFreqAutoMem)},
+    {"Radio", "Rigctld", Kind::Text, 80, None, F(rigctldAddress)},
     {"Radio", "Clear Radiomemory on Show", Kind::Bool, 0, None, F(clearRadiomemoryOnShow)},
     {"Forms", "Events width", Kind::Int, 0, None, F(eventsGeometry.width)},
     {"Forms", "Events height", Kind::Int, 0, None, F(eventsGeometry.height)},

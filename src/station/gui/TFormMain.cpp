@@ -1172,6 +1172,7 @@ void TFormMain::startUp()
                           .arg(station_.settings.radioPort));
         station_.settings.radioPort = 0;
     }
+    core_->rig().OpenRadioPort();
 
     // 5 and 6.
     refreshCaption();
