@@ -30,6 +30,9 @@
 #include "platform/StationDir.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
+#include "radio/RadioMemory.h"
+#include "radio/gui/TFormRadio.h"
+#include "radio/gui/TFormRadioMemory.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormFiles.h"
 #include "tnc/ModeMenuAvailability.h"
@@ -247,6 +250,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireDxCluster();
     wireAutoModes();
     wireElmer();
+    wireRadio(radioMenu_);
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -705,6 +709,7 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
     radio->addAction(QStringLiteral("Transmit"), this, [this] { core_->keys().Transmit(); });
     radio->addAction(QStringLiteral("Receive >>"), this, [this] { core_->keys().Disconnect(); });
     radio->addAction(QStringLiteral("CW ID"), this, [this] { core_->keys().CwIdentification(); });
+    radioMenu_ = radio;
 }
 
 void TFormMain::wireToolbars()

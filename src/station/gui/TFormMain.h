@@ -39,6 +39,11 @@ class FindDialog;
 class TFormdx;
 class TFormInternet;
 class ElmerPanel;
+class TFormRadio;
+class TFormRadioMemory;
+namespace radio {
+class RadioMemory;
+}
 class DxAnnounce;
 
 // The station's main window: receive and transmit windows, call group,
@@ -126,6 +131,8 @@ private:
     void wireAutoModes();
     // Features > ELMER and the ELMER window.
     void wireElmer();
+    // The radio window, the radio memory and their Radio menu entries (TFormMainRadio.cpp).
+    void wireRadio(QMenu* radioMenu);
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -192,10 +199,14 @@ private:
     TFormdx* spots_ = nullptr;
     TFormInternet* telnet_ = nullptr;
     ElmerPanel* elmerPanel_ = nullptr;
+    TFormRadio* radioWindow_ = nullptr;
+    TFormRadioMemory* radioMemoryWindow_ = nullptr;
+    std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
     QMenu* internetMenu_ = nullptr;
     QMenu* nclMenu_ = nullptr;
+    QMenu* radioMenu_ = nullptr;
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<EventSounds> sounds_;
     QAction* soundMenu_ = nullptr;
