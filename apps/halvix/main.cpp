@@ -170,6 +170,11 @@ int main(int argc, char** argv)
         dx::SpotTable& spots = main.core().dx().table();
         return spots.isOpen() ? double(spots.table().rowCount()) : 0.0;
     });
+    // The transceiver: under control, and the frequency last read back.
+    automation.state().addField(
+        QStringLiteral("radioActive"), [&main] { return main.core().rig().active(); });
+    automation.state().addField(
+        QStringLiteral("radioFrequencyHz"), [&main] { return double(main.core().rig().currentHz()); });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

@@ -1,10 +1,37 @@
 #include "dx/BandTable.h"
 
 #include "config/Settings.h"
+#include "core/CommMode.h"
 
 #include <cmath>
 
 namespace dx {
+
+std::optional<CommMode> commModeForSpot(const QByteArray& modeText, const QByteArray& band)
+{
+    static const std::pair<const char*, CommMode> table[] = {
+        { "Packet VHF", CommMode::PacketVhf },
+        { "Packet HF", CommMode::PacketHf },
+        { "Baudot", CommMode::Baudot },
+        { "AMTOR", CommMode::AmtorMonitor },
+        { "AMTOR Standby", CommMode::AmtorStandby },
+        { "Pactor", CommMode::Pactor },
+        { "CW", CommMode::Cw },
+        { "ASCII", CommMode::Ascii },
+        { "FM", CommMode::Fm },
+        { "Gtor", CommMode::Gtor },
+        { "PSK31", CommMode::Psk },
+    };
+    const QByteArray text = modeText.trimmed();
+    for (const auto& [name, mode] : table)
+        if (text == name)
+            return mode;
+    if (text == "SSB") {
+        const QByteArray b = band.trimmed();
+        return b == "160" || b == "80" || b == "75" || b == "40" ? CommMode::Lsb : CommMode::Usb;
+    }
+    return std::nullopt;
+}
 
 BandTable::BandTable()
 {

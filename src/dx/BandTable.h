@@ -3,9 +3,17 @@
 #include <array>
 #include <optional>
 
+enum class CommMode : int;
+
 struct Settings;
 
 namespace dx {
+
+// The communication mode a spot's band-plan mode (the current QSO's MODE)
+// asks for: "Packet VHF", "Packet HF", "Baudot", "AMTOR", "AMTOR Standby",
+// "Pactor", "CW", "ASCII", "FM", "Gtor", "PSK31", and "SSB" (LSB on 160, 80,
+// 75 and 40 m, USB on the others). Any other text: none.
+std::optional<CommMode> commModeForSpot(const QByteArray& modeText, const QByteArray& band);
 
 // The DX band table: 14 slots (the first 11 in use), each a band name, the
 // mode boundary in MHz and whether a spot below / at or above it changes mode.

@@ -66,6 +66,7 @@ RigControl::RigControl(Station& station, TncLink& port, QObject* parent)
         if (silentWarned_ || !active())
             return;
         silentWarned_ = true;
+        Q_EMIT silentChanged(true);
         if (hooks_.notice)
             hooks_.notice(QStringLiteral("The radio does not answer: is it switched on?"));
     });
@@ -279,6 +280,7 @@ void RigControl::show(radio::Hertz hz)
     silence_.stop();
     if (silentWarned_) {
         silentWarned_ = false;
+        Q_EMIT silentChanged(false);
         if (hooks_.notice)
             hooks_.notice(QStringLiteral("The radio answers again"));
     }
@@ -340,6 +342,7 @@ void RigControl::SetRadioMode(CommMode mode)
 
 void RigControl::setMode(radio::RadioMode mode)
 {
+    mode_ = mode;
     Q_EMIT modeShown(mode);
     if (!active())
         return;

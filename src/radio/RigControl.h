@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <optional>
 
 struct Station;
 class TncLink;
@@ -80,6 +81,8 @@ public:
     // The ten memory buttons' captions (kHz), defaults where none is stored.
     QString memoryCaption(int index) const;
     bool silent() const { return silentWarned_; }
+    // The mode last set (the buttons show it); none before any.
+    std::optional<radio::RadioMode> mode() const { return mode_; }
 
     // The radio window's "Radio Scan" and "Track VFO": the main timer reads
     // the frequency each second while either is on.
@@ -94,6 +97,8 @@ Q_SIGNALS:
     void activeChanged(bool active);
     // Every command as it goes out (the settings dialog's radio dialogue).
     void dialogue(const QString& line);
+    // The radio stopped answering, or answers again.
+    void silentChanged(bool silent);
 
 private:
     void send(const QByteArray& bytes);
@@ -119,5 +124,6 @@ private:
     QTimer secondRead_; // Icom: the read again after "Delay"
     QTimer silence_;
     bool silentWarned_ = false;
+    std::optional<radio::RadioMode> mode_;
     bool lostWarned_ = false;
 };

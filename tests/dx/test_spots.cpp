@@ -1,3 +1,4 @@
+#include "core/CommMode.h"
 #include "dx/SpotCapture.h"
 #include "log/LogTable.h"
 #include "support/StationFixture.h"
@@ -72,6 +73,28 @@ TEST(SpotParser, CleansNodeText)
     EXPECT_EQ(digitalModeInComment("psk-63 up 1"), "PSK63");
     EXPECT_EQ(digitalModeInComment("rtty contest"), "RTTY");
     EXPECT_TRUE(digitalModeInComment("cw").isEmpty());
+}
+
+TEST(BandTable, TheBandPlanModeNamesACommunicationMode)
+{
+    struct Case {
+        const char* mode;
+        const char* band;
+        std::optional<CommMode> expected;
+    };
+    const Case cases[] = {
+        { "CW", "20", CommMode::Cw },
+        { "SSB", "40", CommMode::Lsb },
+        { "SSB", "160", CommMode::Lsb },
+        { "SSB", "20", CommMode::Usb },
+        { "PSK31", "20", CommMode::Psk },
+        { "AMTOR Standby", "20", CommMode::AmtorStandby },
+        { "Gtor", "20", CommMode::Gtor },
+        { "RTTY", "20", std::nullopt },
+        { "", "20", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dx::commModeForSpot(c.mode, c.band), c.expected) << c.mode << ' ' << c.band;
 }
 
 TEST(BandTable, LooksUpByWholeMhzAndSetsFlags)

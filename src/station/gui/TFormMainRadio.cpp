@@ -1,6 +1,7 @@
 // The main window's part of rig control: the radio window, the radio memory
 // and their menu entries.
 #include "core/Station.h"
+#include "dx/BandTable.h"
 #include "dx/SpotTable.h"
 #include "dx/gui/TFormdx.h"
 #include "platform/Prompter.h"
@@ -9,6 +10,7 @@
 #include "radio/gui/TFormRadioMemory.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
+#include "tnc/ModeSwitch.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,6 +68,37 @@ void TFormMain::wireRadio(QMenu* radioMenu)
             radioMemory_->open(QDir(station_.stationDir).filePath(radio::RadioMemory::fileName()));
         radioMemory_->store(call, kHz);
     };
+
+    // With rig control a spot may switch the mode too; the radio follows the mode.
+    auto switchForSpot = [this](const QByteArray& modeText) {
+        if (!core_->rig().active())
+            return;
+        const auto mode = dx::commModeForSpot(modeText, core_->log().book().current.band);
+        if (!mode || *mode == station_.commMode)
+            return;
+        if (const ModeMenuItem* item = itemForMode(*mode, false))
+            SelectMode(*item);
+    };
+    core_->dx().capture().hooks.switchModeForSpot = switchForSpot;
+    spots_->hooks.switchModeForSpot = switchForSpot;
+    spots_->hooks.tuneRadio = [this](double kHz) { core_->rig().TuneRadio(kHz); };
+    // "Auto RTTY/PSK": a spot whose comment names the mode.
+    TelnetConsole::Hooks& t = core_->telnetConsole().hooks;
+    t.selectBaudotLsb = [this] {
+        if (const ModeMenuItem* item = itemForMode(CommMode::Baudot, false))
+            SelectMode(*item);
+        core_->rig().setMode(radio::RadioMode::Lsb);
+    };
+    t.selectPsk = [this](int baud) {
+        station_.pskSpeed = baud;
+        if (const ModeMenuItem* item = itemForMode(CommMode::Psk, false))
+            SelectMode(*item);
+    };
+    // A logged QSO marks its call worked in the radio memory.
+    connect(&core_->log(), &LogSession::rowAppended, this, [this] {
+        if (core_->rig().active() && radioMemory_->isOpen())
+            radioMemoryWindow_->markLogged();
+    });
 
     radioMenu->addSeparator();
     QAction* show = radioMenu->addAction(QStringLiteral("Show Radio"), this, [this] {
