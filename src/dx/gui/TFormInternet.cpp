@@ -6,6 +6,7 @@
 #include "core/gui/HelpWindow.h"
 #include "core/gui/ReceiveWindow.h"
 #include "core/gui/TextWindowLooks.h"
+#include "core/gui/WindowHelpers.h"
 #include "net/TelnetLink.h"
 #include "platform/Prompter.h"
 
@@ -560,11 +561,7 @@ void TFormInternet::setStayOnTop(bool on)
     stayOnTop_->setChecked(on);
     action(QStringLiteral("Window/Stay on top"))->setChecked(on);
     quiet_ = false;
-    const bool shown = isVisible();
-    reshowing_ = shown;
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        show();
+    setStaysOnTop(this, on, reshowing_);
 }
 
 void TFormInternet::fillHostBox()

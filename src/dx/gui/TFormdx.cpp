@@ -3,6 +3,7 @@
 #include "core/Station.h"
 #include "core/gui/ColourConvert.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "dx/SpotCapture.h"
 #include "dx/gui/SpotGridModel.h"
 #include "platform/Prompter.h"
@@ -101,17 +102,8 @@ TFormdx::TFormdx(Station& station, dx::SpotTable& table, dx::SpotCapture& captur
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setWordWrap(false);
-    // Fixed row heights: the view never measures the rows of a full table.
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-    grid_->verticalHeader()->hide();
+    setUpRecordGrid(grid_);
     QHeaderView* header = grid_->horizontalHeader();
-    header->setStretchLastSection(true);
-    header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (const auto order = dx::orderOfColumn(column))
@@ -752,13 +744,7 @@ void TFormdx::setStayOnTop(bool on)
         stayOnTop_->setChecked(on);
         stayOnTopAction_->setChecked(on);
     });
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing the flag hides the window; showing it again is no new show.
-    if (visible) {
-        reshowing_ = true;
-        show();
-    }
+    setStaysOnTop(this, on, reshowing_);
 }
 
 void TFormdx::setPxMode(int mode)

@@ -3,6 +3,7 @@
 #include "core/CallHistory.h"
 #include "core/Station.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
 #include "platform/Prompter.h"
@@ -101,18 +102,9 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setWordWrap(false);
-    // Fixed row heights: the view never measures the rows of a large log.
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-    grid_->verticalHeader()->hide();
+    setUpRecordGrid(grid_);
     QHeaderView* header = grid_->horizontalHeader();
-    header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         // Wide enough for its texts, never much wider.

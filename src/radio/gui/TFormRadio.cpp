@@ -2,6 +2,7 @@
 
 #include "core/Station.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 #include "radio/RadioTexts.h"
 #include "radio/RigControl.h"
@@ -488,11 +489,7 @@ void TFormRadio::setStayOnTop(bool on)
     stayOnTop_->setChecked(on);
     action(QStringLiteral("Window/Stay on top"))->setChecked(on);
     quiet_ = false;
-    const bool shown = isVisible();
-    reshowing_ = shown;
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        show();
+    setStaysOnTop(this, on, reshowing_);
 }
 
 // --- events ---

@@ -2,6 +2,7 @@
 
 #include "core/Station.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 #include "radio/gui/RadioMemoryGridModel.h"
 
@@ -52,16 +53,8 @@ TFormRadioMemory::TFormRadioMemory(Station& station, radio::RadioMemory& memory,
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setWordWrap(false);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
-    grid_->verticalHeader()->hide();
+    setUpRecordGrid(grid_);
     QHeaderView* header = grid_->horizontalHeader();
-    header->setStretchLastSection(true);
-    header->setSectionsClickable(true);
     header->resizeSection(RadioMemoryGridModel::ColFrequency,
         grid_->fontMetrics().horizontalAdvance(QStringLiteral("000,000.0")) + 12);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -227,15 +220,7 @@ void TFormRadioMemory::setStayOnTop(bool on)
     const QSignalBlocker quiet(stayOnTop_);
     stayOnTop_->setChecked(on);
     stayOnTopAction_->setChecked(on);
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
-        return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing the flag hides the window; showing it again is no new show.
-    if (visible) {
-        reshowing_ = true;
-        show();
-    }
+    setStaysOnTop(this, on, reshowing_);
 }
 
 void TFormRadioMemory::setClearAtShow(bool on)

@@ -1,0 +1,29 @@
+#include "core/gui/WindowHelpers.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+void setUpRecordGrid(QTableView* grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionsClickable(true);
+}
+
+void setStaysOnTop(QWidget* window, bool on, bool& reshowing)
+{
+    if (bool(window->windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) {
+        reshowing = true;
+        window->show();
+    }
+}

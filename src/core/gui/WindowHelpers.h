@@ -1,0 +1,15 @@
+#pragma once
+
+class QTableView;
+class QWidget;
+
+// A grid of table rows as the station's windows show them: whole rows
+// selected one at a time, read-only, no word wrap, fixed row heights (the
+// view never measures the rows of a big table), no row numbers, the last
+// column stretched, clickable column titles.
+void setUpRecordGrid(QTableView* grid);
+
+// "Stay on top" on or off. Changing the flag hides a shown window; it is
+// shown again, and `reshowing` tells its showEvent that this is no new show.
+// Nothing happens when the window already is as asked.
+void setStaysOnTop(QWidget* window, bool on, bool& reshowing);
