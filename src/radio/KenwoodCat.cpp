@@ -100,6 +100,10 @@ void KenwoodReceiver::requestSent()
 {
     if (state_ != State::SecondRequestSent)
         state_ = State::RequestSent;
+    // Line noise before a request (an over-long answer being dropped) must
+    // not swallow the answer to it.
+    answer_.clear();
+    droppingLongAnswer_ = false;
 }
 
 RadioEvents KenwoodReceiver::feed(QByteArrayView bytes)

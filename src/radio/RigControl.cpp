@@ -7,6 +7,7 @@
 #include "radio/RadioTexts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,9 @@ RigControl::RigControl(Station& station, TncLink& port, QObject* parent)
     , station_(station)
     , port_(port)
 {
+    // The pauses are the radio's settling times: a coarse timer may cut them short.
+    readBack_.setTimerType(Qt::PreciseTimer);
+    secondRead_.setTimerType(Qt::PreciseTimer);
     readBack_.setSingleShot(true);
     readBack_.setInterval(kReadBackMs);
     connect(&readBack_, &QTimer::timeout, this, &RigControl::RequestRadioFrequency);
@@ -213,6 +217,7 @@ void RigControl::TuneRadioToMemory(double kHz)
         return;
     TuneRadio(kHz);
     selectedMemory_ = ring_;
+    memoryOnce_ = true;
     if (std::isfinite(kHz) && kHz > 0) {
         station_.settings.tb[size_t(ring_ - 1)] = radio::memoryCaption(std::llround(kHz * 1000.0)).toLatin1();
         Q_EMIT memoryChanged(ring_);
@@ -288,6 +293,10 @@ void RigControl::show(radio::Hertz hz)
     if (selectedMemory_ > 0) {
         station_.settings.tb[size_t(selectedMemory_ - 1)] = radio::memoryCaption(hz).toLatin1();
         Q_EMIT memoryChanged(selectedMemory_);
+        // A spot's memory takes its read-back once; a later turn of the knob
+        // must not overwrite it.
+        if (std::exchange(memoryOnce_, false))
+            selectedMemory_ = 0;
     }
     Q_EMIT frequencyShown(hz);
 }
@@ -300,6 +309,7 @@ QString RigControl::frequencyText() const
 void RigControl::selectMemory(int index)
 {
     selectedMemory_ = index >= 1 && index <= kMemories ? index : 0;
+    memoryOnce_ = false;
 }
 
 QString RigControl::memoryCaption(int index) const

@@ -117,6 +117,7 @@ private:
     radio::Vfo vfo_ = radio::Vfo::A;
     radio::Hertz currentHz_ = 0;
     int selectedMemory_ = 0;
+    bool memoryOnce_ = false; // the selected memory came from TuneRadioToMemory
     int ring_ = 1;
     radio::KenwoodReceiver kenwood_;
     radio::CivReceiver icom_;

@@ -137,6 +137,8 @@ bool LiveStation::start()
     if (!ini.isEmpty() && !ini.endsWith('\n'))
         ini += '\n';
     ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
+    for (auto it = options_.serialDevices.cbegin(); it != options_.serialDevices.cend(); ++it)
+        ini += "COM" + QByteArray::number(it.key()) + '=' + QFile::encodeName(it.value()) + '\n';
     QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
     if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
         return fail(QStringLiteral("cannot write Halvix.ini"));

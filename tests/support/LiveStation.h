@@ -61,7 +61,7 @@ public:
             : ini(std::move(iniText))
         {
         }
-        QByteArray ini; // Halvix.ini; [Serial devices] COM1 is added
+        QByteArray ini; // Halvix.ini; [Serial devices] COM1 (and serialDevices) are added
         QMap<QString, QByteArray> files; // more files in the station directory
         QByteArray scenario; // halvix-tncsim scenario text; empty for none
         bool loopScenario = false;
@@ -72,6 +72,9 @@ public:
         // The TNC's call on the channel until the station sets MYCALL
         // (halvix-tncsim --call); empty for the simulator's default.
         QString call;
+        // More ports of [Serial devices], COM2..COM8 by number (a radio's
+        // simulator, say); port 1 is the TNC's.
+        QMap<int, QString> serialDevices;
     };
 
     explicit LiveStation(Options options);

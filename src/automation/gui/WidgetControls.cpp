@@ -895,6 +895,28 @@ ControlResult WidgetControls::trigger(const QString& name)
         static_cast<QAbstractButton*>(usable.first().control.data()), [](QAbstractButton* b) { b->click(); });
 }
 
+// A grid takes "ROW" or "ROW,COLUMN" (from 0): the operator's double click
+// on that cell.
+static ControlResult activateRow(QAbstractItemView* view, const QString& text, const QString& label)
+{
+    const QStringList parts = text.split(u',');
+    bool rowOk = false;
+    bool columnOk = true;
+    const int row = parts.value(0).trimmed().toInt(&rowOk);
+    const int column = parts.size() > 1 ? parts.value(1).trimmed().toInt(&columnOk) : 0;
+    QAbstractItemModel* model = view->model();
+    if (!rowOk || !columnOk || parts.size() > 2 || !model)
+        return ControlResult::refused(label + QStringLiteral(" takes a row number, or row,column"));
+    if (row < 0 || row >= model->rowCount() || column < 0 || column >= model->columnCount())
+        return ControlResult::refused(label
+            + QStringLiteral(" has no cell %1,%2 (%3 rows)").arg(row).arg(column).arg(model->rowCount()));
+    return later(view, [row, column](QAbstractItemView* v) {
+        const QModelIndex at = v->model()->index(row, column);
+        v->setCurrentIndex(at);
+        Q_EMIT v->doubleClicked(at);
+    });
+}
+
 ControlResult WidgetControls::setText(const QString& objectName, const QString& text)
 {
     QString problem;
@@ -926,6 +948,8 @@ ControlResult WidgetControls::setText(const QString& objectName, const QString& 
         return setSpin(spin, text, label);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return setButton(button, text, label);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        return activateRow(view, text, label);
     return ControlResult::refused(
         label + QStringLiteral(" is a ") + className(o) + QStringLiteral(": it takes no text"));
 }

@@ -354,7 +354,7 @@ void TFormRadio::showActive()
             : QStringLiteral("Radio inactive: the radio port is not open");
         break;
     }
-    inactive_->setText(why);
+    inactive_->setText(active ? QString() : why);
     inactive_->setVisible(!active);
 }
 

@@ -109,6 +109,8 @@ void TFormMain::wireRadio(QMenu* radioMenu)
     QAction* memory = radioMenu->addAction(QStringLiteral("Show Radio Memory"), this, showMemory);
     memory->setObjectName(QStringLiteral("ShowRadioMemory1"));
     QAction* save = radioMenu->addAction(QStringLiteral("Save call/freq to radio memory"), this, [this] {
+        // A call typed in the call box and not yet entered counts.
+        takeCallBoxText();
         if (!radioMemory_->isOpen())
             radioMemory_->open(QDir(station_.stationDir).filePath(radio::RadioMemory::fileName()));
         const double kHz = core_->rig().active() ? core_->rig().currentHz() / 1000.0 : 0.0;
@@ -122,7 +124,9 @@ void TFormMain::wireRadio(QMenu* radioMenu)
             radioMemory_->store(station_.currentCall, use);
     });
     save->setObjectName(QStringLiteral("SaveCallFreqToRadioMemory1"));
-    QAction* mark = radioMenu->addAction(
-        QStringLiteral("Mark as logged in radio memory"), radioMemoryWindow_, &TFormRadioMemory::markLogged);
+    QAction* mark = radioMenu->addAction(QStringLiteral("Mark as logged in radio memory"), this, [this] {
+        takeCallBoxText();
+        radioMemoryWindow_->markLogged();
+    });
     mark->setObjectName(QStringLiteral("MarkAsLoggedInRadioMemory1"));
 }
