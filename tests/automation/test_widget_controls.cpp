@@ -456,6 +456,41 @@ TEST_F(WidgetControlsTest, SetTextTypesAsTheOperatorWouldOrRefusesAndChangesNoth
     EXPECT_FALSE(panel.narrow->isChecked()) << "Wide took the group's check";
 }
 
+TEST_F(WidgetControlsTest, SetTextOnAGridIsADoubleClickOnThatCell)
+{
+    QSignalSpy clicks(panel.table, &QAbstractItemView::doubleClicked);
+    const struct {
+        const char* text;
+        int row; // -1: refused
+        int column;
+        const char* problem;
+    } cases[] = {
+        { "1", 1, 0, nullptr },
+        { "0,1", 0, 1, nullptr },
+        { "2", -1, 0, "has no cell 2,0 (2 rows)" },
+        { "0,5", -1, 0, "has no cell 0,5" },
+        { "x", -1, 0, "takes a row number, or row,column" },
+        { "1,1,1", -1, 0, "takes a row number, or row,column" },
+    };
+    for (const auto& c : cases) {
+        clicks.clear();
+        const ControlResult r = controls.setText(QStringLiteral("Table"), QString::fromLatin1(c.text));
+        settle();
+        if (c.row < 0) {
+            EXPECT_FALSE(r.ok) << c.text;
+            EXPECT_TRUE(r.problem.contains(QString::fromLatin1(c.problem))) << r.problem.toStdString();
+            EXPECT_EQ(clicks.count(), 0) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << c.text << ": " << r.problem.toStdString();
+        ASSERT_EQ(clicks.count(), 1) << c.text;
+        const QModelIndex at = clicks.first().first().value<QModelIndex>();
+        EXPECT_EQ(at.row(), c.row);
+        EXPECT_EQ(at.column(), c.column);
+        EXPECT_EQ(panel.table->currentIndex(), at);
+    }
+}
+
 TEST_F(WidgetControlsTest, SetTextFiresTheSignalsTypingOrPickingWould)
 {
     QSignalSpy edited(panel.call, &QLineEdit::textEdited);
