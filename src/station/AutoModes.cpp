@@ -178,8 +178,11 @@ void AutoModes::TransmitCq()
     keys_.Transmit();
     transmitter_.SendLine({});
     if (station_.cqFileFlag) {
-        // The file sender ends the transmission itself.
-        if (transfer_.StartFileSend(station_.cqFile) != FileTransfer::Start::Started) {
+        // The file sender ends the transmission itself. The CQ file goes out
+        // from an automatic cycle, the timer's as often as the operator's:
+        // a missing file is a notice, not a box nobody may be there to answer.
+        if (transfer_.StartFileSend(station_.cqFile, FileTransfer::Caller::Remote)
+            != FileTransfer::Start::Started) {
             keys_.Receive();
             station_.cqFileFlag = false;
         }

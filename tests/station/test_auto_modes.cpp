@@ -136,6 +136,21 @@ TEST(AutoModes, WithNoWaitSetTheNextCqWaitsAMinute)
     EXPECT_EQ(f.modes().cqCount(), 2);
 }
 
+TEST(AutoModes, AMissingCqFileInAnAutomaticCycleIsANoticeNotABox)
+{
+    AutoFixture f(CommMode::Baudot);
+    f.station.cqFile = f.dir.filePath(QStringLiteral("missing.cq"));
+    f.modes().CallCq(false, true);
+    EXPECT_TRUE(f.station.cqFileFlag);
+    f.modes().ToggleAutoCq();
+    EXPECT_TRUE(f.prompter.shown.empty()) << f.prompter.texts().join(u'|').toStdString();
+    EXPECT_FALSE(f.station.cqFileFlag) << "the flag is cleared";
+    QByteArray shown;
+    for (const auto& line : f.rx.lines)
+        shown += line.text + '\n';
+    EXPECT_TRUE(shown.contains("missing.cq does not exist")) << shown.toStdString();
+}
+
 TEST(AutoModes, TypingEndsAnAutomaticCqAtOnce)
 {
     AutoFixture f(CommMode::Baudot);

@@ -92,6 +92,17 @@ TFormInternet::TFormInternet(Station& station, TelnetConsole& console, TelnetLin
 
     layout->addWidget(buildCommandRow());
     layout->addWidget(buildSwitches());
+    const std::pair<const char*, const char*> tips[] = {
+        { "ButtonConnect", "Connect to the node in the Host box" },
+        { "ButtonDisconnect", "Say Bye to the node and close the connection" },
+        { "ButtonMycall", "Send your callsign to the node" },
+        { "ButtonAdjustState", "Right click to set the connection state by hand" },
+        { "ButtonShowDx", "Ask the node for its latest spots" },
+        { "ButtonShowUsers", "Ask the node who is connected to it (SH/U)" },
+        { "ButtonShowConnected", "Ask the node which nodes are connected (SH/CON)" },
+    };
+    for (const auto& [name, tip] : tips)
+        findChild<QPushButton*>(QString::fromLatin1(name))->setToolTip(QString::fromLatin1(tip));
 
     connect(&console_, &TelnetConsole::lineProcessed, this, &TFormInternet::showLine);
     connect(&console_, &TelnetConsole::changed, this, &TFormInternet::refresh);
@@ -251,11 +262,13 @@ QWidget* TFormInternet::buildHostRow()
         station_.prompter.information(QStringLiteral("Right click on mouse to adjust connection state"));
     });
     adjust->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(adjust, &QWidget::customContextMenuRequested, this, [this, adjust](const QPoint& at) {
-        QMenu menu(adjust);
-        menu.addAction(action(QStringLiteral("Tools/Set Connected")));
-        menu.addAction(action(QStringLiteral("Tools/Set Disconnected")));
-        menu.exec(adjust->mapToGlobal(at));
+    // A pop-up, not a nested loop: nothing waits on the menu.
+    auto* adjustMenu = new QMenu(adjust);
+    connect(adjust, &QWidget::customContextMenuRequested, this, [this, adjust, adjustMenu](const QPoint& at) {
+        if (adjustMenu->isEmpty())
+            adjustMenu->addActions({ action(QStringLiteral("Tools/Set Connected")),
+                action(QStringLiteral("Tools/Set Disconnected")) });
+        adjustMenu->popup(adjust->mapToGlobal(at));
     });
     for (QPushButton* b : { connect_, disconnect_, mycall_, adjust })
         h->addWidget(b);

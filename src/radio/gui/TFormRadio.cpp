@@ -100,6 +100,16 @@ TFormRadio::TFormRadio(Station& station, RigControl& rig, QWidget* parent)
     connect(&rig_, &RigControl::activeChanged, this, [this](bool) { refresh(); });
 
     setHelpKey(this, QString::fromLatin1(kHelpPage));
+    const std::pair<const char*, const char*> tips[] = {
+        { "ButtonVfo", "Work on the VFO chosen beside" },
+        { "ButtonMemory", "Put the radio in memory mode" },
+        { "ButtonShowRadioMemory", "Show the radio memory: calls and where they were found" },
+        { "ButtonHide", "Hide this window; the radio stays under control" },
+        { "ButtonHelp", "This window's page in the user guide" },
+    };
+    for (const auto& [name, tip] : tips)
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setToolTip(QString::fromLatin1(tip));
     refresh();
 }
 
@@ -211,6 +221,7 @@ QWidget* TFormRadio::buildModeRow()
         // Checked only as the rig's modeShown says: a click on the button
         // that is down leaves it down.
         QPushButton* b = button(m.name, m.caption, [this, mode = m.mode] { rig_.setMode(mode); });
+        b->setToolTip(QStringLiteral("Put the radio in %1").arg(QString::fromLatin1(m.caption)));
         b->setCheckable(true);
         modeButtons_.insert(m.mode, b);
         h->addWidget(b);
@@ -232,6 +243,8 @@ QWidget* TFormRadio::buildMemoryRow()
         b->setAutoDefault(false);
         b->setContextMenuPolicy(Qt::NoContextMenu);
         b->installEventFilter(this);
+        b->setToolTip(QStringLiteral(
+            "Left button: tune to this memory; right button: keep the radio's frequency in it"));
         connect(b, &QPushButton::clicked, this, [this, i] { memoryPressed(i, Qt::LeftButton); });
         memories_[size_t(i - 1)] = b;
         grid->addWidget(b, (i - 1) / 5, (i - 1) % 5);

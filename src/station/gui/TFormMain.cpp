@@ -1060,6 +1060,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(editor_, s.editorGeometry, screens);
     placeStoredGeometry(spots_, s.dxGeometry, screens);
     placeStoredGeometry(telnet_, s.telnetGeometry, screens);
+    placeStoredGeometry(radioMemoryWindow_, s.rmGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1097,6 +1098,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(editor_, s.editorGeometry);
     keepGeometry(spots_, s.dxGeometry);
     keepGeometry(telnet_, s.telnetGeometry);
+    keepGeometry(radioMemoryWindow_, s.rmGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

@@ -84,7 +84,11 @@ void TFormMain::wireDxCluster()
             autoSpot->setChecked(s.automaticDxAlertOnLogging);
             clearEntry->setChecked(s.autoclearLogEntry);
             grid->setChecked(s.gridSat);
-            QMenu::exec(dxButton->actions(), dxButton->mapToGlobal(at), nullptr, dxButton);
+            // A pop-up, not a nested loop: nothing waits on the menu.
+            auto* menu = new QMenu(dxButton);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addActions(dxButton->actions());
+            menu->popup(dxButton->mapToGlobal(at));
         });
     // A spot after each QSO the operator logs, then "Auto QSY" as it was.
     connect(log_, &TFormLog::loggedByHand, this, [this] {

@@ -94,10 +94,16 @@ void TFormMain::wireRadio(QMenu* radioMenu)
         if (const ModeMenuItem* item = itemForMode(CommMode::Psk, false))
             SelectMode(*item);
     };
-    // A logged QSO marks its call worked in the radio memory.
+    // A logged QSO marks its call worked in the radio memory. An automatic
+    // log comes from another station's connect: a failure is a notice, never
+    // a box an unattended station would wait on.
     connect(&core_->log(), &LogSession::rowAppended, this, [this] {
-        if (core_->rig().active() && radioMemory_->isOpen())
-            radioMemoryWindow_->markLogged();
+        if (!core_->rig().active() || !radioMemory_->isOpen())
+            return;
+        const bool wasUnattended = station_.prompter.unattended();
+        station_.prompter.setUnattended(true);
+        radioMemoryWindow_->markLogged();
+        station_.prompter.setUnattended(wasUnattended);
     });
 
     radioMenu->addSeparator();
