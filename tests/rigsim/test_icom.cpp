@@ -12,18 +12,10 @@ struct Exchange {
     const char* answered; // after the echo of `sent`
 };
 
-struct Icom {
+struct Icom : SimulatedRig {
     explicit Icom(quint8 address = RigSimulator::kDefaultIcomAddress)
-        : sim(RigSimulator::Protocol::Icom, address)
+        : SimulatedRig(RigSimulator::Protocol::Icom, address)
     {
-        sim.setOutput([this](const QByteArray& b) { out += b; });
-        sim.setClock([this] { return now; });
-    }
-    QByteArray send(const QByteArray& bytes)
-    {
-        out.clear();
-        sim.input(bytes);
-        return std::exchange(out, {});
     }
     void run(std::initializer_list<Exchange> table)
     {
@@ -39,10 +31,6 @@ struct Icom {
         out.clear();
         return b.toHex(' ');
     }
-
-    RigSimulator sim;
-    QByteArray out;
-    qint64 now = 0;
 };
 } // namespace
 

@@ -11,18 +11,10 @@ struct Exchange {
     const char* answered;
 };
 
-struct Kenwood {
+struct Kenwood : SimulatedRig {
     Kenwood()
+        : SimulatedRig(RigSimulator::Protocol::Kenwood)
     {
-        sim.setOutput([this](const QByteArray& b) { out += b; });
-        sim.setClock([this] { return now; });
-    }
-    // What the radio answers to `bytes`.
-    QByteArray send(const QByteArray& bytes)
-    {
-        out.clear();
-        sim.input(bytes);
-        return std::exchange(out, {});
     }
     void run(std::initializer_list<Exchange> table)
     {
@@ -31,10 +23,6 @@ struct Kenwood {
             EXPECT_EQ(send(e.sent), QByteArray(e.answered));
         }
     }
-
-    RigSimulator sim { RigSimulator::Protocol::Kenwood };
-    QByteArray out;
-    qint64 now = 0;
 };
 } // namespace
 

@@ -11,26 +11,15 @@
 #include <utility>
 
 namespace {
-struct Rig {
+struct Rig : SimulatedRig {
     explicit Rig(RigSimulator::Protocol protocol)
-        : sim(protocol)
+        : SimulatedRig(protocol)
     {
-        sim.setOutput([this](const QByteArray& b) { out += b; });
         sim.setChanged([this] { ++changes; });
-        sim.setClock([this] { return now; });
-    }
-    QByteArray send(const QByteArray& bytes)
-    {
-        out.clear();
-        sim.input(bytes);
-        return std::exchange(out, {});
     }
     QJsonObject state() const { return QJsonDocument::fromJson(sim.stateJson()).object(); }
 
-    RigSimulator sim;
-    QByteArray out;
     int changes = 0;
-    qint64 now = 0;
 };
 
 const QByteArray kIcomRead = QByteArray::fromHex("FEFE33E003FD");
