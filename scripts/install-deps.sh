@@ -14,6 +14,8 @@ packages=(
   pulseaudio pulseaudio-utils
   libdbd-xbase-perl dbview sharutils
   libhamlib-utils
+  libcsv-dev
+  trustedqsl  # its Cabrillo reader checks the logs we write (tests only)
   poppler-utils
   fonts-dejavu-core
 )

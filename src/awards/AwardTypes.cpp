@@ -1,0 +1,1 @@
+#include "awards/AwardTypes.h"

@@ -1,0 +1,1 @@
+#include "awards/gui/TFormCSV.h"

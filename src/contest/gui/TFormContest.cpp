@@ -1,0 +1,1 @@
+#include "contest/gui/TFormContest.h"
