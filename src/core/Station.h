@@ -70,4 +70,6 @@ struct Station {
     bool cqFileFlag = false;
     // Parameters "Send Auto Answer File": callers without mail get HALVIX.OUT.
     bool sendAutoAnswerFile = true;
+    // Parameters "Debug" (not stored): exports lay their columns out for checking.
+    bool debug = false;
 };
