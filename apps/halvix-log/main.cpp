@@ -1,8 +1,11 @@
 // halvix-log: the log table work of the station for scripts and measuring.
+#include "config/file/ConfigFile.h"
 #include "core/UtcTexts.h"
+#include "log/CabrilloExport.h"
 #include "log/LogTable.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/StationDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +38,15 @@ const char* const kHelp = "Usage: halvix-log COMMAND FILE [options]\n"
                           "                         1 when it contains errors\n"
                           "  pack FILE              remove deleted rows (needs the table to itself)\n"
                           "  clear FILE             remove every row (needs the table to itself)\n"
+                          "  cabrillo FILE OUT [--version 2|3] [--ini INI] [--call CALL]\n"
+                          "                         write the log as a Cabrillo file OUT (refused when\n"
+                          "                         OUT exists). The station directory is the one that\n"
+                          "                         holds FILE: the header values come from its\n"
+                          "                         Cabrillo.ini and soapbox.txt (or INI and the\n"
+                          "                         soapbox.txt beside it), the own call from its\n"
+                          "                         Halvix.ini (MyCallsign) unless --call is given;\n"
+                          "                         the version is the one last chosen in the dialog\n"
+                          "                         (2.0 without one) unless --version is given\n"
                           "  help                   this text\n"
                           "\n"
                           "Fields: DATE TIME BAND CALL RX TX MODE POWER S R COMMENTS.\n"
@@ -236,6 +248,63 @@ int main(int argc, char** argv)
         if (!book.openLog(file))
             return 2;
         return (command == "pack" ? book.pack() : book.clearAllRecords()) ? 0 : 2;
+    }
+
+    if (command == "cabrillo") {
+        if (positional.size() != 2 || !allowOnly({ "version", "ini", "call" }))
+            return usage("cabrillo takes FILE OUT [--version 2|3] [--ini INI] [--call CALL]");
+        const QString stationDir = QFileInfo(book.logPath(file)).absolutePath();
+        QString call = QString::fromLocal8Bit(options.value("call")).trimmed().toUpper();
+        if (!options.contains("call")) {
+            const QString config = resolveStationFile(stationDir, QStringLiteral("Halvix.ini"));
+            if (!QFileInfo::exists(config)) {
+                prompter.error(config + QStringLiteral(" does not exist: give the own call with --call"));
+                return 2;
+            }
+            Settings settings;
+            const ConfigResult read = readConfiguration(config, settings);
+            if (!read.ok) {
+                prompter.error(read.message);
+                return 2;
+            }
+            call = QString::fromLatin1(settings.myCallsign).trimmed().toUpper();
+        }
+        if (call.isEmpty())
+            return usage("no own call");
+        QString ini = cabrillo::settingsPath(stationDir);
+        if (options.contains("ini")) {
+            ini = QString::fromLocal8Bit(options.value("ini"));
+            if (!QFileInfo::exists(ini)) {
+                prompter.error(ini + QStringLiteral(" does not exist"));
+                return 2;
+            }
+        }
+        const QString soapbox
+            = resolveStationFile(QFileInfo(ini).absolutePath(), QLatin1String(cabrillo::kSoapboxFile));
+        CabrilloSettings s = cabrillo::initialSettings(call);
+        QString problem;
+        if (!cabrillo::loadSettings(ini, soapbox, s, &problem)) {
+            prompter.error(problem);
+            return 2;
+        }
+        s.myCall = call;
+        if (options.contains("version")) {
+            const QByteArray v = options.value("version");
+            if (v == "2" || v == "2.0")
+                s.version = cabrillo::Version::V2;
+            else if (v == "3" || v == "3.0")
+                s.version = cabrillo::Version::V3;
+            else
+                return usage("--version is 2 or 3");
+        }
+        const QString out = QString::fromLocal8Bit(positional[1]);
+        if (QFileInfo::exists(out)) {
+            prompter.error(out + QStringLiteral(" exists"));
+            return 2;
+        }
+        if (!book.openLog(file))
+            return 2;
+        return cabrillo::exportLog(out, book, s, false, prompter) ? 0 : 2;
     }
 
     return usage("unknown command");

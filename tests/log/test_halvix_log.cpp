@@ -1,6 +1,9 @@
 #include "../platform/tables/TableTestTools.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,4 +86,84 @@ TEST(HalvixLogTool, CreateAddFindListCheckPack)
     EXPECT_EQ(help.exitCode, 0);
     for (const char* word : { "create", "add", "find", "list", "check", "pack", "--qsl-rcvd", "--order" })
         EXPECT_TRUE(help.out.contains(word)) << word;
+}
+
+TEST(HalvixLogTool, CabrilloTakesTheHeaderFromTheStationBesideTheLog)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("contest.dbf"));
+    ASSERT_EQ(logTool({ "create", log }).exitCode, 0);
+    for (const QStringList& a :
+        { QStringList { "--call", "q1aaa", "--band", "20", "--date", "2010/03/07", "--time", "1405", "--mode",
+              "CW", "--rx", "599", "--tx", "599", "--comments", "007-042" },
+            QStringList { "--call", "Q2BBB", "--band", "40", "--date", "2010/03/06", "--time", "2300",
+                "--mode", "PSK31", "--rx", "599", "--tx", "599", "--comments", "006-041" } })
+        ASSERT_EQ(logTool(QStringList { "add", log } + a).exitCode, 0);
+    writeAll(dir.filePath(QStringLiteral("Halvix.ini")), "[My Station]\r\nMyCallsign=Q9ZZZ\r\n");
+    writeAll(dir.filePath(QStringLiteral("Cabrillo.ini")),
+        "[Contest]\r\nCONTEST=CQ-WPX-CW\r\n[My Station]\r\nCATEGORY=SINGLE-OP HIGH CW\r\n");
+    writeAll(dir.filePath(QStringLiteral("soapbox.txt")), "Fine conditions\r\n");
+    const QString other = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    writeAll(other + QStringLiteral("/mine.ini"), "[Contest]\nCONTEST=IARU-HF\nSent text=ITU27\n");
+
+    struct Case {
+        QStringList options;
+        QList<QByteArray> lines; // in the file, in this order
+    };
+    const Case cases[] = {
+        { {},
+            { "START-OF-LOG: 2.0", "CONTEST: CQ-WPX-CW", "CALLSIGN: Q9ZZZ", "CATEGORY: SINGLE-OP HIGH CW",
+                "SOAPBOX: Fine conditions",
+                "QSO:  7000 RY 2010-03-06 2300 Q9ZZZ         599    006 Q2BBB         599    041 ",
+                "QSO: 14000 CW 2010-03-07 1405 Q9ZZZ         599    007 Q1AAA         599    042 ",
+                "END-OF-LOG:" } },
+        { { "--version", "3", "--call", "q9zzz/p" },
+            { "START-OF-LOG: 3.0", "CALLSIGN: Q9ZZZ/P", "CATEGORY-OPERATOR: SINGLE-OP",
+                "QSO:  7000 DG 2010-03-06 2300 Q9ZZZ/P       599    006 Q2BBB         599    041 " } },
+        { { "--ini", other + QStringLiteral("/mine.ini") },
+            { "CONTEST: IARU-HF", "SOAPBOX: ",
+                "QSO:  7000 RY 2010-03-06 2300 Q9ZZZ         599 ITU27  Q2BBB         599 041"
+                    + QByteArray(5, ' ') } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("out%1.log").arg(++n));
+        const auto r = logTool(QStringList { "cabrillo", log, out } + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.options.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.out, "Export Complete\n");
+        const QList<QByteArray> lines = readAll(out).replace("\r\n", "\n").split('\n');
+        qsizetype at = 0;
+        for (const QByteArray& line : c.lines) {
+            const qsizetype found = lines.indexOf(line, at);
+            EXPECT_GE(found, at) << c.options.join(' ').toStdString() << ": " << line.constData();
+            at = std::max(at, found);
+        }
+    }
+
+    const QString taken = dir.filePath(QStringLiteral("out1.log"));
+    const QByteArray kept = readAll(taken);
+    QTemporaryDir bare; // no Halvix.ini there
+    const QString bareLog = bare.filePath(QStringLiteral("log.dbf"));
+    ASSERT_EQ(logTool({ "create", bareLog }).exitCode, 0);
+    struct Refused {
+        QStringList args;
+        const char* message;
+    };
+    for (const Refused& f : {
+             Refused { { "cabrillo", log, taken }, " exists" },
+             Refused { { "cabrillo", log, dir.filePath("new.log"), "--version", "4" }, "--version" },
+             Refused { { "cabrillo", log, dir.filePath("new.log"), "--ini", dir.filePath("none.ini") },
+                 "none.ini does not exist" },
+             Refused { { "cabrillo", bareLog, bare.filePath("new.log") }, "--call" },
+             Refused { { "cabrillo", dir.filePath("missing.dbf"), dir.filePath("new.log") }, "Opening " },
+             Refused { { "cabrillo", log }, "cabrillo takes" },
+         }) {
+        const auto r = logTool(f.args);
+        EXPECT_EQ(r.exitCode, 2) << f.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(f.message)) << r.err.toStdString();
+    }
+    EXPECT_EQ(readAll(taken), kept);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.log"))));
+    EXPECT_TRUE(logTool({ "help" }).out.contains("cabrillo FILE OUT"));
 }

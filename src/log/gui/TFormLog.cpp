@@ -6,6 +6,7 @@
 #include "core/gui/WindowHelpers.h"
 #include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
+#include "log/gui/TFormCabrillo.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 
@@ -273,6 +274,14 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(records, "Pack", [this] { run([this] { session_->book().pack(); }, true); });
     add(records, "Clear all records", [this] { run([this] { session_->book().clearAllRecords(); }, true); });
     add(records, "Test Integrity", [this] { run([this] { session_->book().testIntegrity(); }, true); });
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    add(tools, "Awards", [this] { Q_EMIT awardsRequested(); });
+    exportMenu_ = tools->addMenu(QStringLiteral("Export Log"));
+    add(exportMenu_, "Cabrillo", [this] {
+        endEditing();
+        runCabrilloExport(this, station_, session_->book());
+    });
 
     // The options are settings: each goes to the station as the operator
     // chooses it (triggered, not toggled: the menu shows them without running them).

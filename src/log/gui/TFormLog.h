@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
     // The operator logged a QSO from the entry line.
     void loggedByHand();
+    // "Tools", "Awards": the award window works on the open log.
+    void awardsRequested();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -142,6 +144,7 @@ private:
     QAction* displayDate_ = nullptr;
     QAction* displayCall_ = nullptr;
     QMenu* findMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QMap<QString, QAction*> actions_;
     bool showing_ = false; // boxes being filled from the entry line
