@@ -47,6 +47,11 @@ void LogOperations::setCurrentCall(const QByteArray& call)
 
 bool LogOperations::logQso()
 {
+    return logQso(options);
+}
+
+bool LogOperations::logQso(const Options& options)
+{
     const QByteArray call = entry.call.trimmed().toUpper();
     if (!call.isEmpty() && call != "TEST" && loggedWithinAMinute(call, entry.band, entry.mode)) {
         const QByteArray qso = (call + ' ' + entry.band.trimmed() + ' ' + entry.mode.trimmed()).simplified();

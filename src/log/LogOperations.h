@@ -65,6 +65,8 @@ public:
     // The same call, band and mode logged in this or the previous minute (a
     // double click, as a rule) is asked about first. True when written.
     bool logQso();
+    // The same with the caller's options (the contest window clears its own entry).
+    bool logQso(const Options& options);
     // The same for an entry line and options of the caller's.
     bool logQso(const LogEntryLine& line, const Options& options);
     // Whether `call` was logged on `band` in `mode` in the current or the previous minute.

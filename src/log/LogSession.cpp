@@ -20,6 +20,7 @@ LogSession::LogSession(
     h.publishMacroValues = [this](const QByteArray& reportSent, const QByteArray& power) {
         publishMacroValues(reportSent, power);
     };
+    h.clearEntry = [this] { clearEntry(); };
     // Open log refreshes the entry line as showing the window would.
     book_.entryLineRefresh = [this] {
         ops_.showWindow(logModeName());
@@ -77,6 +78,22 @@ void LogSession::switchContestMode(Settings& s, bool on)
     ops_.openLog(on ? Kind::Contest : s.vhfContest ? Kind::Vhf : Kind::Hf);
     updated();
     applyEditedSettings(s);
+    Q_EMIT contestModeSwitched(on);
+}
+
+void LogSession::clearEntry()
+{
+    setCurrentCall(QByteArray());
+    LogEntryLine& e = ops_.entry;
+    e.comments.clear();
+    book_.current.comments = "";
+    ops_.resetModeAndReports(logModeName());
+    book_.current.qslSent = "-";
+    book_.current.qslReceived = "-";
+    e.qslSent = e.qslReceived = "-";
+    e.satellite.clear();
+    Q_EMIT entryCleared();
+    Q_EMIT entryChanged();
 }
 
 void LogSession::setAutoClear(Settings& s, bool on)

@@ -61,6 +61,14 @@ public:
     // Any other setting the log window changed ("Log n' hide").
     void applyEditedSettings(const Settings& settings);
 
+    // "Clear current entry": the call, the entry line's comments, mode,
+    // reports, QSL boxes and satellite, and the current QSO's comments and
+    // QSL letters; then entryCleared, so the contest window clears its part.
+    // Installed as the operations' clearEntry hook.
+    void clearEntry();
+    // Another window wrote into the entry line: the log window shows it.
+    void entryEdited() { Q_EMIT entryChanged(); }
+
     // SetCurrentCall, as the log window's call box asks for it.
     void setCurrentCall(const QByteArray& call);
     // The station's current call changed: the entry line follows it.
@@ -95,6 +103,12 @@ Q_SIGNALS:
     void currentCallChanged(const QByteArray& call);
     // The log window changed settings: the station applies them again.
     void settingsEdited();
+    // The contest-mode switch has opened its log (the contest window follows).
+    void contestModeSwitched(bool on);
+    // clearEntry() ran.
+    void entryCleared();
+    // The entry line was written by another window than the log window.
+    void entryChanged();
 
 private:
     void applyContestOptions(Settings& settings, bool on);

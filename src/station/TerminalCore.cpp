@@ -36,6 +36,7 @@ TerminalCore::TerminalCore(
     , log_(station.prompter, station.clock, station.stationDir, makeLogHooks())
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
+    , contest_(station, log_)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -82,6 +83,7 @@ TerminalCore::TerminalCore(
     wireMailbox();
     wireElmer();
     wireRadio();
+    wireContest();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -222,6 +224,13 @@ void TerminalCore::wireMailbox()
         return started;
     };
     mailHooks.handOver = [this] { keys_.HandOver(); };
+    // The contest's text goes out with its codes put in, as a macro would.
+    mailHooks.contestText = [this]() -> std::optional<QByteArray> {
+        const std::optional<QByteArray> text = contest_.transmitText();
+        if (!text)
+            return std::nullopt;
+        return keys_.expand(*text);
+    };
     mailHooks.notice = [this](const QString& text) { notice(text); };
     mail_.setHooks(mailHooks);
 
@@ -303,6 +312,27 @@ void TerminalCore::wireRadio()
     spots.tuneRadio = [this](double kHz) { rig_.TuneRadio(kHz); };
     spots.tuneRadioToMemory = [this](double kHz) { rig_.TuneRadioToMemory(kHz); };
     telnetConsole_.hooks.rigControlActive = [this] { return rig_.active(); };
+}
+
+void TerminalCore::wireContest()
+{
+    ContestLogger::Hooks& h = contest_.hooks;
+    h.stopAutoCq = [this] { autoModes_.resetBeforeOperation(); };
+    h.callStation = [this] { autoModes_.AttemptQso(); };
+    h.sendMacroText = [this](const QByteArray& text) { keys_.SendMacroText(text); };
+    h.publishSerial = [this](const QByteArray& serial) { keys_.lastFormattedNumber() = serial; };
+    h.playSound = [this](int index) {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(index);
+    };
+    // The PX check's "Band" mode reads the contest band.
+    h.bandChanged = [this](const QByteArray& band) { dx_.capture().contestBand = band; };
+    dx_.capture().contestBand = contest_.band().trimmed();
+    telnetConsole_.hooks.dupeCheck = [this](const QByteArray& call) { contest_.dupeCheck(call); };
+    // "#R", "#P" and "#H" reach every macro text, with or without the windows.
+    KeyOperations::Hooks keyHooks;
+    keyHooks.macroValues = [this](MacroValues& v) { logMacroValues(v); };
+    keys_.setHooks(keyHooks);
 }
 
 void TerminalCore::wireElmer()
@@ -394,6 +424,7 @@ void TerminalCore::logMacroValues(MacroValues& values) const
 {
     values.reportSent = log_.reportSent();
     values.power = log_.power();
+    values.incomingNumber = contest_.incomingCounter();
 }
 
 void TerminalCore::autoLogQso()

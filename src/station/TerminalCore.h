@@ -6,6 +6,7 @@
 #include "auto/MessageStore.h"
 #include "auto/NclHost.h"
 #include "auto/WatchedCalls.h"
+#include "contest/ContestLogger.h"
 #include "core/CallHistory.h"
 #include "core/ReceivePipeline.h"
 #include "core/ResponseWatch.h"
@@ -95,10 +96,13 @@ public:
     ElmerEngine& elmer() { return elmer_; }
     // CQ, automatic CQ, calling, QRZ.
     AutoModes& autoModes() { return autoModes_; }
+    // The contest window's logic: counters, dupe check, contest mode.
+    ContestLogger& contest() { return contest_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
-    // "#R" and "#P" as the log entry line last published them.
+    // "#R" and "#P" as the log entry line (or the contest window) last
+    // published them, and the incoming contest number for "#H".
     void logMacroValues(MacroValues& values) const;
 
 Q_SIGNALS:
@@ -123,6 +127,7 @@ private:
     void wireMailbox();
     void wireElmer();
     void wireRadio();
+    void wireContest();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -161,4 +166,5 @@ private:
     LogSession log_;
     DxCluster dx_;
     TelnetConsole telnetConsole_;
+    ContestLogger contest_;
 };

@@ -3,6 +3,7 @@
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
 #include "auto/gui/WatchedCallsPanel.h"
+#include "contest/gui/TFormContest.h"
 #include "core/CallCapture.h"
 #include "core/Callsigns.h"
 #include "core/EditorFiles.h"
@@ -251,6 +252,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireAutoModes();
     wireElmer();
     wireRadio(radioMenu_);
+    wireContest();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -391,9 +393,10 @@ void TFormMain::buildParameterGroup()
     callBox_->setMinimumWidth(120);
     callBox_->setInsertPolicy(QComboBox::NoInsert);
     callLayout->addWidget(callBox_, 0, 0, 1, 4);
-    connect(callBox_->lineEdit(), &QLineEdit::returnPressed, this, &TFormMain::takeCallBoxText);
-    connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, &TFormMain::takeCallBoxText);
-    connect(callBox_, &QComboBox::activated, this, &TFormMain::takeCallBoxText);
+    // Enter comes first and takes the call; leaving the box after it finds it taken.
+    connect(callBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { takeCallBoxText(false); });
+    connect(callBox_->lineEdit(), &QLineEdit::editingFinished, this, [this] { takeCallBoxText(true); });
+    connect(callBox_, &QComboBox::activated, this, [this] { takeCallBoxText(true); });
     callBox_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* toAlert = callToAlert_ = new QAction(QStringLiteral("Copy call to alert call"), callBox_);
     connect(toAlert, &QAction::triggered, this,
@@ -412,6 +415,7 @@ void TFormMain::buildParameterGroup()
     connect(clearEntry, &QAction::triggered, this, [this] {
         station_.currentCall.clear();
         callBox_->setEditText(QString());
+        core_->contest().setCall(QByteArray());
     });
     callBox_->addActions({ toAlert, toBuddy, clearList, clearEntry });
     auto* announce = new QPushButton(QStringLiteral(">>"), callGroup);
@@ -1061,6 +1065,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(spots_, s.dxGeometry, screens);
     placeStoredGeometry(telnet_, s.telnetGeometry, screens);
     placeStoredGeometry(radioMemoryWindow_, s.rmGeometry, screens);
+    placeStoredGeometry(contest_, s.contestGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1099,6 +1104,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(spots_, s.dxGeometry);
     keepGeometry(telnet_, s.telnetGeometry);
     keepGeometry(radioMemoryWindow_, s.rmGeometry);
+    keepGeometry(contest_, s.contestGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;
@@ -1208,12 +1214,14 @@ void TFormMain::refreshSoundIndicator()
     soundMenu_->setText(on ? QStringLiteral("Sound OFF") : QStringLiteral("Sound ON"));
 }
 
-void TFormMain::takeCallBoxText()
+void TFormMain::takeCallBoxText(bool contestSearch)
 {
     const QByteArray text = callBox_->currentText().toUpper().toLatin1().left(30);
     if (text.isEmpty() || text == station_.currentCall)
         return;
     core_->setCurrentCall(text);
+    if (contestSearch && station_.settings.autoDupCheck)
+        core_->contest().search();
 }
 
 void TFormMain::showCurrentCall(const QByteArray& call)
@@ -1232,8 +1240,11 @@ void TFormMain::captureCallAt(const QPoint& pos)
     if (column < 0)
         return;
     const QByteArray call = Callsigns::CleanCapturedCall(wordAtColumn(line, column));
-    if (!call.isEmpty())
-        core_->setCurrentCall(call);
+    if (call.isEmpty())
+        return;
+    core_->setCurrentCall(call);
+    if (station_.settings.autoDupCheck)
+        core_->contest().search();
 }
 
 static QString callsignFilePath(const Station& station)
@@ -1332,9 +1343,12 @@ void TFormMain::saveWindowToFile(QWidget* which)
         station_.prompter.error(QStringLiteral("Writing to ") + name);
         return;
     }
+    // One write: a buffered QSaveFile fed line by line can report a commit as
+    // done after a full disk cut the file short.
+    QByteArray text;
     for (QTextBlock b = edit->document()->firstBlock(); b.isValid(); b = b.next())
-        f.write(b.text().toLatin1() + "\r\n");
-    if (!f.commit())
+        text += b.text().toLatin1() + "\r\n";
+    if (f.write(text) != text.size() || !f.commit())
         station_.prompter.error(QStringLiteral("Writing to ") + name);
 }
 

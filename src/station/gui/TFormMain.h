@@ -45,6 +45,7 @@ namespace radio {
 class RadioMemory;
 }
 class DxAnnounce;
+class TFormContest;
 
 // The station's main window: receive and transmit windows, call group,
 // mode pages, toolbars and status bar. It owns the life cycle of the program.
@@ -77,6 +78,7 @@ public:
     TFormEdit* editor() const { return editor_; }
     TFormFiles* transferWindow() const { return files_; }
     TFormdx* spotWindow() const { return spots_; }
+    TFormContest* contestWindow() const { return contest_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -133,6 +135,9 @@ private:
     void wireElmer();
     // The radio window, the radio memory and their Radio menu entries (TFormMainRadio.cpp).
     void wireRadio(QMenu* radioMenu);
+    // The contest window, its Features entry and what the other windows
+    // ask of it (TFormMainContest.cpp).
+    void wireContest();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -174,7 +179,9 @@ private:
     void readTheMail();
     void refreshTxIndicator();
     void refreshSoundIndicator();
-    void takeCallBoxText();
+    // The call box's text as the current call; `contestSearch` (a click or
+    // leaving the box, not Enter) runs the contest window's "Log auto search".
+    void takeCallBoxText(bool contestSearch = false);
     void showCurrentCall(const QByteArray& call);
     void clusterZapp();
     void loopback();
@@ -201,6 +208,7 @@ private:
     ElmerPanel* elmerPanel_ = nullptr;
     TFormRadio* radioWindow_ = nullptr;
     TFormRadioMemory* radioMemoryWindow_ = nullptr;
+    TFormContest* contest_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;

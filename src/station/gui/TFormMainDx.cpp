@@ -46,6 +46,7 @@ void TFormMain::wireDxCluster()
 
     DxAnnounce::Hooks announceHooks;
     announceHooks.setCurrentCall = [this](const QByteArray& call) { core_->setCurrentCall(call); };
+    announceHooks.contestReport = [this] { return core_->contest().contestReport(); };
     announce_ = std::make_unique<DxAnnounce>(station_, dx.sender(), announceHooks, this);
     h.announceSpot = [this] { announce_->announceSpot(false, true); };
     auto* dxButton = findChild<QPushButton*>(QStringLiteral("CallButtonDX"));
@@ -90,14 +91,17 @@ void TFormMain::wireDxCluster()
             menu->addActions(dxButton->actions());
             menu->popup(dxButton->mapToGlobal(at));
         });
-    // A spot after each QSO the operator logs, then "Auto QSY" as it was.
-    connect(log_, &TFormLog::loggedByHand, this, [this] {
+    // A spot after each QSO the operator logs (in the log or the contest
+    // window), then "Auto QSY" as it was.
+    auto alertAfterLogging = [this] {
         if (!station_.settings.automaticDxAlertOnLogging)
             return;
         announce_->announceSpot(false, false);
         station_.settings.automaticQsyOnDxAlert = station_.settings.autoQsyRestore;
         spots_->refreshFromSettings();
-    });
+    };
+    connect(log_, &TFormLog::loggedByHand, this, alertAfterLogging);
+    connect(&core_->contest(), &ContestLogger::qsoLogged, this, alertAfterLogging);
 
     wireTelnetWindow();
 
