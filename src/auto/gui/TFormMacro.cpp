@@ -36,6 +36,8 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
         if (name.isEmpty())
             return;
         station_.settings.macroFile = name;
+        if (station_.settings.contestActive)
+            station_.settings.contestMacroFile = name;
         LoadMacros();
     });
     menu->addAction(QStringLiteral("Hide"), this, &QWidget::hide);
@@ -92,7 +94,10 @@ TFormMacro::TFormMacro(Station& station, KeyOperations& keys, EventSounds& sound
 
 QString TFormMacro::macroFileInUse() const
 {
-    return resolveStationFile(station_.stationDir, station_.settings.macroFile);
+    // A contest has its own macros; without a file of its own the usual ones serve.
+    const Settings& s = station_.settings;
+    const QString& file = s.contestActive && !s.contestMacroFile.isEmpty() ? s.contestMacroFile : s.macroFile;
+    return resolveStationFile(station_.stationDir, file);
 }
 
 void TFormMacro::LoadMacros()

@@ -175,11 +175,12 @@ TFormLog::TFormLog(Station& station, LogSession& session, const CallHistory& log
     LogOperations::Hooks& hooks = session.hooks();
     hooks.hideWindow = [this] { hide(); };
     hooks.closeWindow = [this] { close(); };
-    hooks.clearEntry = [this] { clearEntry(); };
     connect(&session, &LogSession::opened, this, &TFormLog::logOpened);
     connect(&session, &LogSession::changed, this, &TFormLog::logChanged);
     connect(&session, &LogSession::rowAppended, this, &TFormLog::rowAppended);
     connect(&session, &LogSession::clockTicked, this, &TFormLog::showClock);
+    // The contest window writes the entry line too: the boxes show it.
+    connect(&session, &LogSession::entryChanged, this, &TFormLog::showEntry);
     connect(&session, &LogSession::currentCallChanged, this, [this](const QByteArray& call) {
         auto* box = static_cast<QComboBox*>(boxes_[Call]);
         showing_ = true;
@@ -199,7 +200,6 @@ TFormLog::~TFormLog()
         LogOperations::Hooks& hooks = session_->hooks();
         hooks.hideWindow = nullptr;
         hooks.closeWindow = nullptr;
-        hooks.clearEntry = nullptr;
     }
 }
 
@@ -853,19 +853,6 @@ void TFormLog::displayEqsl(const QString& fileName)
         folder + QLatin1Char('/') + fileName, QStringLiteral("eQSLs (*.jpg)"));
     if (!chosen.isEmpty())
         run([this, &chosen] { ops_.showEqslCard(chosen); });
-}
-
-void TFormLog::clearEntry()
-{
-    session_->setCurrentCall(QByteArray());
-    LogBook& book = session_->book();
-    ops_.entry.comments.clear();
-    book.current.comments = "";
-    ops_.resetModeAndReports(session_->logModeName());
-    book.current.qslSent = "-";
-    book.current.qslReceived = "-";
-    ops_.entry.qslSent = ops_.entry.qslReceived = "-";
-    ops_.entry.satellite.clear();
 }
 
 void TFormLog::readSatellites()

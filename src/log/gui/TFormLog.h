@@ -117,7 +117,6 @@ private:
     void publishMacroValues();
     void qslCurrentEntry();
     void displayEqsl(const QString& fileName = {});
-    void clearEntry();
     void readSatellites();
     void saveSatellites();
     void setColumnWidths();
