@@ -6,15 +6,14 @@
 #include "log/LogTable.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestClock.h"
+#include "support/TqslReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <type_traits>
 
 using cabrillo::Version;
 
@@ -505,157 +504,6 @@ TEST_F(CabrilloLog, DebugWritesTheColumnGuideAndBarsBetweenColumns)
     const QList<QByteArray> headerOnly = fileLines(empty);
     EXPECT_EQ(headerOnly.value(headerOnly.size() - 2), "SOAPBOX: 73\r");
 }
-
-// --- trustedqsl's Cabrillo reader -------------------------------------------
-
-namespace {
-
-// The reader's interface, declared here (the package ships no header);
-// names and numbers as the library answers them.
-struct TqslField {
-    char name[65];
-    char value[41];
-};
-constexpr int kCabrilloEof = 1;
-constexpr int kCabrilloEndOfRecord = 6;
-constexpr int kCabrilloHf = 0;
-constexpr int kCabrilloVhf = 1;
-constexpr const char* kTqslLibrary = "/usr/lib/trustedqsl/libtqsllib.so";
-
-struct ReadQso {
-    QByteArray call, band, mode, date, time;
-    bool operator==(const ReadQso&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const ReadQso& q)
-{
-    return os << q.call.constData() << ' ' << q.band.constData() << ' ' << q.mode.constData() << ' '
-              << q.date.constData() << ' ' << q.time.constData();
-}
-
-class TqslReader {
-public:
-    static TqslReader& instance()
-    {
-        static TqslReader reader;
-        return reader;
-    }
-    QString problem() const { return problem_; }
-
-    // Every QSO of a file; an error names the line and what the reader said.
-    std::optional<QList<ReadQso>> read(const QString& path, QString* error)
-    {
-        void* cab = nullptr;
-        if (begin_(&cab, QFile::encodeName(path).constData()) != 0) {
-            *error = QStringLiteral("not accepted: ") + QString::fromLatin1(errorText_(*cabError_));
-            return std::nullopt;
-        }
-        QList<ReadQso> qsos;
-        ReadQso q;
-        for (int guard = 0; guard < 100000; ++guard) {
-            TqslField f {};
-            int status = 0;
-            if (field_(cab, &f, &status) != 0) {
-                int line = 0;
-                line_(cab, &line);
-                char text[200] = {};
-                recordText_(cab, text, sizeof text);
-                *error = QStringLiteral("line %1 (%2): %3")
-                             .arg(line)
-                             .arg(QString::fromLatin1(text), QString::fromLatin1(errorText_(*cabError_)));
-                end_(&cab);
-                return std::nullopt;
-            }
-            if (status == kCabrilloEof)
-                break;
-            const QByteArray name(f.name);
-            const QByteArray value(f.value);
-            if (name == "CALL")
-                q.call = value;
-            else if (name == "BAND")
-                q.band = value;
-            else if (name == "MODE")
-                q.mode = value;
-            else if (name == "QSO_DATE")
-                q.date = value;
-            else if (name == "TIME_ON")
-                q.time = value;
-            if (status == kCabrilloEndOfRecord) {
-                qsos << q;
-                q = ReadQso {};
-            }
-        }
-        end_(&cab);
-        return qsos;
-    }
-    QByteArray contest(const QString& path)
-    {
-        void* cab = nullptr;
-        if (begin_(&cab, QFile::encodeName(path).constData()) != 0)
-            return {};
-        char buf[100] = {};
-        getContest_(cab, buf, sizeof buf);
-        end_(&cab);
-        return buf;
-    }
-    // Our layout puts the call in field `field` for this contest.
-    void setCallField(const char* contest, int field, bool vhf)
-    {
-        setMap_(contest, field, vhf ? kCabrilloVhf : kCabrilloHf);
-    }
-
-private:
-    TqslReader()
-    {
-        // The library keeps its own files in TQSLDIR: a directory of ours.
-        qputenv("TQSLDIR", QFile::encodeName(home_.path()));
-        lib_ = dlopen(kTqslLibrary, RTLD_NOW);
-        if (!lib_) {
-            problem_ = QStringLiteral("%1 cannot be loaded (%2): install the Debian package trustedqsl "
-                                      "(scripts/install-deps.sh does)")
-                           .arg(QLatin1String(kTqslLibrary), QString::fromLocal8Bit(dlerror()));
-            return;
-        }
-        bool all = true;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib_, name));
-            all = all && fn;
-        };
-        find(init_, "tqsl_init");
-        find(begin_, "tqsl_beginCabrillo");
-        find(end_, "tqsl_endCabrillo");
-        find(field_, "tqsl_getCabrilloField");
-        find(line_, "tqsl_getCabrilloLine");
-        find(recordText_, "tqsl_getCabrilloRecordText");
-        find(getContest_, "tqsl_getCabrilloContest");
-        find(setMap_, "tqsl_setCabrilloMapEntry");
-        find(errorText_, "tqsl_cabrilloGetError");
-        cabError_ = static_cast<int*>(dlsym(lib_, "tQSL_Cabrillo_Error"));
-        if (!all || !cabError_) {
-            problem_ = QStringLiteral("%1 lacks its Cabrillo functions: reinstall the package trustedqsl")
-                           .arg(QLatin1String(kTqslLibrary));
-            return;
-        }
-        if (init_() != 0)
-            problem_ = QStringLiteral("trustedqsl's tqsl_init failed");
-    }
-
-    QTemporaryDir home_;
-    QString problem_;
-    void* lib_ = nullptr;
-    int (*init_)() = nullptr;
-    int (*begin_)(void**, const char*) = nullptr;
-    int (*end_)(void**) = nullptr;
-    int (*field_)(void*, TqslField*, int*) = nullptr;
-    int (*line_)(void*, int*) = nullptr;
-    int (*recordText_)(void*, char*, int) = nullptr;
-    int (*getContest_)(void*, char*, int) = nullptr;
-    int (*setMap_)(const char*, int, int) = nullptr;
-    const char* (*errorText_)(int) = nullptr;
-    int* cabError_ = nullptr;
-};
-
-} // namespace
 
 TEST_F(CabrilloLog, TrustedQslReadsEveryFormatOfBothVersions)
 {
