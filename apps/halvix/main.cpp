@@ -1,6 +1,8 @@
 // halvix: the station program.
 #include "automation/BusNames.h"
 #include "automation/gui/StationAutomation.h"
+#include "awards/SectionTable.h"
+#include "awards/gui/TFormAward.h"
 #include "config/file/ConfigFile.h"
 #include "core/Station.h"
 #include "core/gui/MessageBoxPrompter.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -175,6 +178,27 @@ int main(int argc, char** argv)
         QStringLiteral("radioActive"), [&main] { return main.core().rig().active(); });
     automation.state().addField(
         QStringLiteral("radioFrequencyHz"), [&main] { return double(main.core().rig().currentHz()); });
+    // The award window: its counters and the WAS panel's states by mark.
+    automation.state().addField(QStringLiteral("awardCounters"), [&main] {
+        const awards::Counters c = main.awardWindow()->tracker().counters();
+        return QJsonObject { { QStringLiteral("worked"), c.worked }, { QStringLiteral("qsld"), c.qsld },
+            { QStringLiteral("eqsld"), c.eqsld }, { QStringLiteral("total"), c.total() } };
+    });
+    automation.state().addField(QStringLiteral("wasPanel"), [&main] {
+        QJsonObject marks;
+        const awards::AwardTracker& tracker = main.awardWindow()->tracker();
+        for (const awards::WasCallArea& area : awards::wasCallAreas()) {
+            for (const QByteArray& code : area.codes) {
+                const awards::StateMark mark = tracker.stateMark(code);
+                if (mark != awards::StateMark::None)
+                    marks.insert(QString::fromLatin1(code),
+                        mark == awards::StateMark::Confirmed    ? QStringLiteral("confirmed")
+                            : mark == awards::StateMark::Worked ? QStringLiteral("worked")
+                                                                : QStringLiteral("cleared"));
+            }
+        }
+        return marks;
+    });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

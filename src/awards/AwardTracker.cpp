@@ -328,6 +328,17 @@ void AwardTracker::closeAwardTable()
     resetMarks();
 }
 
+bool AwardTracker::loadConfiguration(const QString& iniPath)
+{
+    Settings& s = station_.settings;
+    if (!loadAwardConfiguration(prompter_, iniPath, s))
+        return false;
+    openLog(s.awardsLogbook);
+    const QFileInfo stored(s.awardDatabase);
+    openAwardTable(stored.isAbsolute() && stored.isFile() ? s.awardDatabase : folder_.file(s.awardDatabase));
+    return true;
+}
+
 bool AwardTracker::syncDatabase(AwardType type)
 {
     if (!needAward())

@@ -131,6 +131,9 @@ public:
     // the log that was open stays); it becomes "Logbook".
     bool openLog(const QString& path);
     bool isLogOpen() const { return log_.isOpen(); }
+    // Lets the log go while the window is hidden, so the log window can take
+    // it for itself (pack, clear); the Show steps open it again.
+    void releaseLog() { log_.close(); }
     QString logPath() const { return log_.isOpen() ? log_.path() : QString(); }
     // Opens an award table and sets the type from its file name (or `type`):
     // the view filter back to "All entries", the counters and the "Callsign to
@@ -144,6 +147,11 @@ public:
     bool openConfigured(AwardType type);
     // "Close Award database".
     void closeAwardTable();
+    // "Load new configuration": the award keys from `iniPath` (".ini" forced),
+    // then the configured log and award table opened; an award table whose
+    // stored path is not there is looked for by its file name in the award
+    // folder. False when the file could not be read (nothing changes then).
+    bool loadConfiguration(const QString& iniPath);
     // "Sync database": the open table becomes the configured table of `type`
     // (Other only sets the type). The window reloads the item tabs.
     bool syncDatabase(AwardType type);

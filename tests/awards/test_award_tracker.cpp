@@ -558,3 +558,30 @@ TEST_F(TrackerTest, ShowOpensTheLogWindowsLogAndTheAwardTableOfTheFolder)
     EXPECT_EQ(tracker->logPath(), path(QStringLiteral("hflog.dbf")));
     EXPECT_EQ(station.settings.awardsLogbook, path(QStringLiteral("hflog.dbf")));
 }
+
+TEST_F(TrackerTest, LoadingAConfigurationOpensItsLogAndAwardTable)
+{
+    writeLog(path(QStringLiteral("contest")), { { "W1AW", "R", "20", "CW", "001 CT" } });
+    writeLog(path(QStringLiteral("hflog")), { { "K1ABC" } });
+    writeAward(awardPath(QStringLiteral("mywas.dbf")), { { "CT", "W1AW", "R" } });
+    ASSERT_TRUE(tracker->openLog(path(QStringLiteral("hflog.dbf"))));
+
+    // Names as another machine stored them: the table is found in the award folder.
+    Settings written = station.settings;
+    written.wasDatabase = QStringLiteral("c:\\Halvix\\Awards\\mywas.dbf");
+    written.awardDatabase = written.wasDatabase;
+    written.awardsLogbook = path(QStringLiteral("contest.dbf"));
+    ASSERT_TRUE(saveAwardConfiguration(prompter, path(QStringLiteral("was.ini")), written));
+
+    ASSERT_TRUE(tracker->loadConfiguration(path(QStringLiteral("was"))));
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(tracker->logPath(), path(QStringLiteral("contest.dbf")));
+    EXPECT_EQ(tracker->award().path(), awardPath(QStringLiteral("mywas.dbf")));
+    EXPECT_EQ(tracker->type(), AwardType::Was) << "the type follows the configured WAS table";
+
+    // A file that is not there changes nothing.
+    EXPECT_FALSE(tracker->loadConfiguration(path(QStringLiteral("absent.ini"))));
+    EXPECT_EQ(
+        prompter.texts().last(), path(QStringLiteral("absent.ini")) + QStringLiteral(" does not exist"));
+    EXPECT_EQ(tracker->logPath(), path(QStringLiteral("contest.dbf")));
+}

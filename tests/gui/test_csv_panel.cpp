@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -79,8 +80,13 @@ struct CsvFlowFixture {
     {
         auto* poll = new QTimer(&rescue);
         QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
+            // By its kind among the windows shown: what is the active modal
+            // widget depends on what earlier tests left behind.
+            T* d = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isModal())
+                    d = t;
+            if (!d)
                 return;
             poll->stop();
             poll->deleteLater();
@@ -202,7 +208,11 @@ TEST(CsvPanel, ItemsAreLoadedFromTheChosenFile)
     QString title;
     f.whenOpen<QFileDialog>([&](QFileDialog& d) {
         title = d.windowTitle();
+        // selectFile() leaves the name box alone while it has the focus, as
+        // it has once an earlier test made the application active.
         d.selectFile(f.file("items.csv"));
+        if (auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(f.file("items.csv"));
         static_cast<QDialog&>(d).accept(); // QFileDialog::accept, which checks the name
     });
     EXPECT_TRUE(importAwardItemsFromCsv(nullptr, f.table, f.dir.path(), f.prompter));

@@ -3,6 +3,7 @@
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
 #include "auto/gui/WatchedCallsPanel.h"
+#include "awards/gui/TFormAward.h"
 #include "contest/gui/TFormContest.h"
 #include "core/CallCapture.h"
 #include "core/Callsigns.h"
@@ -253,6 +254,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireElmer();
     wireRadio(radioMenu_);
     wireContest();
+    wireAwards();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -1066,6 +1068,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(telnet_, s.telnetGeometry, screens);
     placeStoredGeometry(radioMemoryWindow_, s.rmGeometry, screens);
     placeStoredGeometry(contest_, s.contestGeometry, screens);
+    awards_->applyWindowSettings(screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1105,6 +1108,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(telnet_, s.telnetGeometry);
     keepGeometry(radioMemoryWindow_, s.rmGeometry);
     keepGeometry(contest_, s.contestGeometry);
+    awards_->storeWindowSettings();
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

@@ -25,6 +25,7 @@ class ModePages;
 class WatchedCallsPanel;
 class TFormMacro;
 class TFormLog;
+class TFormAward;
 class TFormEdit;
 class TFormFiles;
 class EventSounds;
@@ -79,6 +80,7 @@ public:
     TFormFiles* transferWindow() const { return files_; }
     TFormdx* spotWindow() const { return spots_; }
     TFormContest* contestWindow() const { return contest_; }
+    TFormAward* awardWindow() const { return awards_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -138,6 +140,7 @@ private:
     // The contest window, its Features entry and what the other windows
     // ask of it (TFormMainContest.cpp).
     void wireContest();
+    void wireAwards();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -209,6 +212,7 @@ private:
     TFormRadio* radioWindow_ = nullptr;
     TFormRadioMemory* radioMemoryWindow_ = nullptr;
     TFormContest* contest_ = nullptr;
+    TFormAward* awards_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
