@@ -10,8 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -49,11 +47,6 @@ bool answerPrompt(LiveStation& station, const QString& text)
         return false;
     // The answer is carried out after halvix-ctl returns.
     return waitUntil([&] { return !promptsOf(station).contains(text); }, 10000);
-}
-
-QJsonObject stateOf(LiveStation& station)
-{
-    return QJsonDocument::fromJson(station.ctl({ QStringLiteral("state") }).out.toUtf8()).object();
 }
 
 // The contest log's rows as halvix-log prints them, tab-separated fields.
