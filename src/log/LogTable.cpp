@@ -223,6 +223,22 @@ bool LogBook::writeRow()
     return ok;
 }
 
+LogBook::BulkWrite::BulkWrite(LogBook& book)
+    : book_(book)
+    , writeLogToDisk_(book.settings_.writeLogToDisk)
+    , rowAppended_(std::move(book.rowAppended))
+{
+    book.settings_.writeLogToDisk = false;
+    book.rowAppended = nullptr;
+}
+
+LogBook::BulkWrite::~BulkWrite()
+{
+    book_.table_.flush();
+    book_.settings_.writeLogToDisk = writeLogToDisk_;
+    book_.rowAppended = std::move(rowAppended_);
+}
+
 bool LogBook::deleteCurrentRow()
 {
     const bool ok = table_.deleteRow();

@@ -85,6 +85,23 @@ public:
     // Appends the current QSO as a row in date order (the Write row steps).
     // False after "Error writing to logbook".
     bool writeRow();
+    // A bulk write (an import, a copy) for as long as it lives: "Write Log to
+    // disk" is off and rows are not announced one by one (rowAppended); at
+    // the end the rows are flushed and the settings and hook put back. The
+    // caller then has the views read the log once (LogSession::updated).
+    class BulkWrite {
+    public:
+        explicit BulkWrite(LogBook& book);
+        ~BulkWrite();
+        BulkWrite(const BulkWrite&) = delete;
+        BulkWrite& operator=(const BulkWrite&) = delete;
+
+    private:
+        LogBook& book_;
+        bool writeLogToDisk_;
+        std::function<void(qint64)> rowAppended_;
+    };
+
     // Deletes the row under the cursor and keeps the row count.
     bool deleteCurrentRow();
     // Whether `call` is in the log (on `band` with the same-band rule); sets
