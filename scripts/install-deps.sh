@@ -14,7 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libdbd-xbase-perl dbview sharutils
   libhamlib-utils
-  libcsv-dev qt6-charts-dev
+  libcsv-dev qt6-charts-dev libqt6opengl6-dev
   trustedqsl  # its Cabrillo reader checks the logs we write (tests only)
   poppler-utils
   fonts-dejavu-core

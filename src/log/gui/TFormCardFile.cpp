@@ -1,0 +1,1 @@
+#include "log/gui/TFormCardFile.h"
