@@ -4,6 +4,7 @@
 #include "log/LogTable.h"
 #include "log/gui/TFormCabrillo.h"
 #include "support/StationFixture.h"
+#include "support/WidgetFinders.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,18 +53,6 @@ struct CabrilloFixture : TemporaryStationDir, StationFixture {
         });
     }
 };
-
-template <class T = QWidget> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget& d, const char* button)
-{
-    child<QPushButton>(d, button)->click();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/tables/DbfTable.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestSupport.h"
+#include "support/WidgetFinders.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -16,18 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T = QWidget> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QPushButton>(w, button)->click();
-}
 
 QStringList itemsOf(QListWidget* list)
 {

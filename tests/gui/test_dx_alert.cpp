@@ -5,6 +5,7 @@
 #include "net/TelnetLink.h"
 #include "station/TerminalCore.h"
 #include "support/TerminalFixture.h"
+#include "support/WidgetFinders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,18 +49,6 @@ struct AlertFixture : TemporaryStationDir, TerminalFixture<> {
         });
     }
 };
-
-template <class T = QWidget> T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget& d, const char* button)
-{
-    child<QPushButton>(d, button)->click();
-}
 
 } // namespace
 

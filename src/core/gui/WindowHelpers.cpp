@@ -1,6 +1,7 @@
 #include "core/gui/WindowHelpers.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 void setUpRecordGrid(QTableView* grid)
@@ -26,4 +27,16 @@ void setStaysOnTop(QWidget* window, bool on, bool& reshowing)
         reshowing = true;
         window->show();
     }
+}
+
+void keepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int at = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(at);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -13,3 +14,7 @@ void setUpRecordGrid(QTableView* grid);
 // shown again, and `reshowing` tells its showEvent that this is no new show.
 // Nothing happens when the window already is as asked.
 void setStaysOnTop(QWidget* window, bool on, bool& reshowing);
+
+// Text typed in any case is kept in capitals (calls, sections, grids), the
+// cursor staying where it was.
+void keepUpperCase(QLineEdit* edit);

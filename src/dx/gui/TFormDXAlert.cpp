@@ -3,6 +3,7 @@
 #include "core/Station.h"
 #include "core/WindowPlacement.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -20,19 +21,6 @@
 namespace {
 
 const QString kHelpPage = QStringLiteral("dx-alert.html");
-
-// Calls, modes and grids are typed in any case and kept in capitals.
-void keepUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int at = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(at);
-    });
-}
 
 QByteArray fieldText(const QString& text, int length)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Station.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "log/CabrilloExport.h"
 #include "log/LogTable.h"
 #include "platform/Prompter.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const QString kHelpPage = QStringLiteral("cabrillo.html");
-
-// Calls, sections and category words are typed in any case and kept in capitals.
-void keepUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int at = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(at);
-    });
-}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
