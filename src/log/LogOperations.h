@@ -6,6 +6,7 @@
 #include <QMap>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The entry line of the log window: the QSO being made, as the boxes hold it.
 struct LogEntryLine {
@@ -43,6 +44,16 @@ public:
         std::function<void()> hideWindow; // "Log n' hide"
         std::function<void()> closeWindow; // after a failed write
         std::function<void()> clearEntry; // "Auto clear entry" (the contest window's clear)
+        // A long pass over the log (the QSL passes): runs `step` until it
+        // returns false, with the progress and a Cancel where a window gives
+        // them; false when cancelled. Without it the pass runs to its end.
+        std::function<bool(const QString& title, const std::function<bool()>& step,
+            const std::function<std::pair<qint64, qint64>()>& progress)>
+            runLong;
+        // Around a QSL pass, so that the label window prints the labels of
+        // the pass (addQslLabel) as one job when it ends.
+        std::function<void()> qslPassStarted;
+        std::function<void()> qslPassEnded;
     };
 
     struct Options {
@@ -122,6 +133,8 @@ public:
     QByteArray rowDoubleClicked();
     void rowClicked();
     QByteArray selectedDate() const { return selectedDate_; }
+    // The second log's double click chooses the date too.
+    void setSelectedDate(const QByteArray& date) { selectedDate_ = date; }
     // A chosen eQSL picture: the name before its first dot becomes the current call.
     bool showEqslCard(const QString& fileName);
 

@@ -6,6 +6,7 @@
 #include "media/EventSounds.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/StationDir.h"
 #include "platform/TncLink.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ TerminalCore::TerminalCore(
     , dx_(station, log_, driver_, transmitter_)
     , telnetConsole_(station, dx_)
     , contest_(station, log_)
+    , secondLog_(station)
+    , cardFile_(station)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -84,6 +87,7 @@ TerminalCore::TerminalCore(
     wireElmer();
     wireRadio();
     wireContest();
+    wireSecondLog();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -333,6 +337,25 @@ void TerminalCore::wireContest()
     KeyOperations::Hooks keyHooks;
     keyHooks.macroValues = [this](MacroValues& v) { logMacroValues(v); };
     keys_.setHooks(keyHooks);
+}
+
+void TerminalCore::wireSecondLog()
+{
+    SecondLog::Hooks& h = secondLog_.hooks;
+    h.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    h.playSound = [this](const QString& name) {
+        if (name == QLatin1String("dupe") && dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(SoundDupe);
+    };
+    h.setSelectedDate = [this](const QByteArray& date) { log_.operations().setSelectedDate(date); };
+    cardFile_.hooks.setCurrentCall = h.setCurrentCall;
+    // Spots are looked up quietly; the contest window and its mode switch show it.
+    dx_.capture().hooks.secondLogHas = [this](const QByteArray& call) { return secondLog_.contains(call); };
+    contest_.hooks.searchSecondLog = [this](const QByteArray& call) { secondLog_.findCall(call, true); };
+    contest_.hooks.openSecondLog = [this](bool vhf) {
+        const Settings& s = station_.settings;
+        secondLog_.open(resolveStationFile(station_.stationDir, vhf ? s.vhfLogFile : s.hfLog));
+    };
 }
 
 void TerminalCore::wireElmer()

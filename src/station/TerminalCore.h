@@ -12,7 +12,9 @@
 #include "core/ResponseWatch.h"
 #include "core/StatusBarTexts.h"
 #include "core/Transmitter.h"
+#include "log/CardFile.h"
 #include "log/LogSession.h"
+#include "log/SecondLog.h"
 #include "platform/SerialTncLink.h"
 #include "radio/RigControl.h"
 #include "station/AutoModes.h"
@@ -98,6 +100,9 @@ public:
     AutoModes& autoModes() { return autoModes_; }
     // The contest window's logic: counters, dupe check, contest mode.
     ContestLogger& contest() { return contest_; }
+    // The second log (look-ups beside the open log) and the card file.
+    SecondLog& secondLog() { return secondLog_; }
+    CardFile& cardFile() { return cardFile_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -128,6 +133,7 @@ private:
     void wireElmer();
     void wireRadio();
     void wireContest();
+    void wireSecondLog();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -167,4 +173,6 @@ private:
     DxCluster dx_;
     TelnetConsole telnetConsole_;
     ContestLogger contest_;
+    SecondLog secondLog_;
+    CardFile cardFile_;
 };

@@ -250,6 +250,7 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(find, "Date", [this] { run([this] { ops_.searchDate(); }); });
     add(find, "Prefix", [this] { run([this] { ops_.searchPrefix(); }); });
     add(find, "Find call in Log", [this] { run([this] { ops_.goToNearestCall(station_.currentCall); }); });
+    add(find, "Find call in Second Log", [this] { Q_EMIT findInSecondLogRequested(station_.currentCall); });
     find->addSeparator();
     add(find, "Last date", [this] { run([this] { ops_.lastDate(); }); });
     add(find, "Last date && Hide Log", [this] {
@@ -277,6 +278,8 @@ void TFormLog::buildMenus(QMenuBar* bar)
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     add(tools, "Awards", [this] { Q_EMIT awardsRequested(); });
+    add(tools, "Second Log", [this] { Q_EMIT secondLogRequested(); });
+    add(tools, "Card file", [this] { Q_EMIT cardFileRequested(); });
     exportMenu_ = tools->addMenu(QStringLiteral("Export Log"));
     add(exportMenu_, "Cabrillo", [this] {
         endEditing();

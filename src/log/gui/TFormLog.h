@@ -73,6 +73,10 @@ Q_SIGNALS:
     void loggedByHand();
     // "Tools", "Awards": the award window works on the open log.
     void awardsRequested();
+    // "Second Log", "Card file", "Find call in Second Log".
+    void secondLogRequested();
+    void cardFileRequested();
+    void findInSecondLogRequested(const QByteArray& call);
 
 protected:
     void showEvent(QShowEvent* e) override;

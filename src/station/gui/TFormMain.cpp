@@ -24,7 +24,9 @@
 #include "dx/gui/DxAnnounce.h"
 #include "dx/gui/TFormInternet.h"
 #include "dx/gui/TFormdx.h"
+#include "log/gui/TFormCardFile.h"
 #include "log/gui/TFormLog.h"
+#include "log/gui/TformSecondlog.h"
 #include "media/MediaSoundPlayer.h"
 #include "platform/Clock.h"
 #include "platform/ProgramStarter.h"
@@ -255,6 +257,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireRadio(radioMenu_);
     wireContest();
     wireAwards();
+    wireLogWindows();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -1069,6 +1072,8 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(radioMemoryWindow_, s.rmGeometry, screens);
     placeStoredGeometry(contest_, s.contestGeometry, screens);
     awards_->applyWindowSettings(screens);
+    placeStoredGeometry(secondLogWindow_, s.secondLogGeometry, screens);
+    placeStoredGeometry(cardFileWindow_, s.cardFileGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1109,6 +1114,8 @@ void TFormMain::storeWindowSettings()
     keepGeometry(radioMemoryWindow_, s.rmGeometry);
     keepGeometry(contest_, s.contestGeometry);
     awards_->storeWindowSettings();
+    keepGeometry(secondLogWindow_, s.secondLogGeometry);
+    keepGeometry(cardFileWindow_, s.cardFileGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;
@@ -1230,6 +1237,8 @@ void TFormMain::takeCallBoxText(bool contestSearch)
 
 void TFormMain::showCurrentCall(const QByteArray& call)
 {
+    if (secondLogWindow_)
+        secondLogWindow_->currentCallChanged(call);
     const QSignalBlocker block(callBox_);
     callBox_->clear();
     for (const QByteArray& c : core_->callLists().main.calls())
@@ -1247,8 +1256,11 @@ void TFormMain::captureCallAt(const QPoint& pos)
     if (call.isEmpty())
         return;
     core_->setCurrentCall(call);
-    if (station_.settings.autoDupCheck)
+    if (station_.settings.autoDupCheck) {
         core_->contest().search();
+        if (!core_->secondLog().found())
+            secondLogWindow_->hide();
+    }
 }
 
 static QString callsignFilePath(const Station& station)

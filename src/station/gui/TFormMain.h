@@ -26,6 +26,8 @@ class WatchedCallsPanel;
 class TFormMacro;
 class TFormLog;
 class TFormAward;
+class TformSecondlog;
+class TFormCardFile;
 class TFormEdit;
 class TFormFiles;
 class EventSounds;
@@ -81,6 +83,8 @@ public:
     TFormdx* spotWindow() const { return spots_; }
     TFormContest* contestWindow() const { return contest_; }
     TFormAward* awardWindow() const { return awards_; }
+    TformSecondlog* secondLogWindow() const { return secondLogWindow_; }
+    TFormCardFile* cardFileWindow() const { return cardFileWindow_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -141,6 +145,7 @@ private:
     // ask of it (TFormMainContest.cpp).
     void wireContest();
     void wireAwards();
+    void wireLogWindows();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -213,6 +218,8 @@ private:
     TFormRadioMemory* radioMemoryWindow_ = nullptr;
     TFormContest* contest_ = nullptr;
     TFormAward* awards_ = nullptr;
+    TformSecondlog* secondLogWindow_ = nullptr;
+    TFormCardFile* cardFileWindow_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;

@@ -1,0 +1,36 @@
+// The main window's part of the log's companions: the second log and the
+// card file, and who looks calls up in the second log.
+#include "core/Station.h"
+#include "dx/gui/TFormdx.h"
+#include "log/gui/TFormCardFile.h"
+#include "log/gui/TFormLog.h"
+#include "log/gui/TformSecondlog.h"
+#include "station/TerminalCore.h"
+#include "station/gui/TFormMain.h"
+
+void TFormMain::wireLogWindows()
+{
+    SecondLog& second = core_->secondLog();
+    secondLogWindow_ = new TformSecondlog(station_, second, this);
+    cardFileWindow_ = new TFormCardFile(station_, core_->cardFile(), this);
+
+    auto showWindow = [](QWidget* w) {
+        w->show();
+        w->raise();
+    };
+    connect(log_, &TFormLog::secondLogRequested, this, [this, showWindow] { showWindow(secondLogWindow_); });
+    connect(log_, &TFormLog::cardFileRequested, this, [this, showWindow] { showWindow(cardFileWindow_); });
+    connect(log_, &TFormLog::findInSecondLogRequested, this,
+        [&second](const QByteArray& call) { second.findCall(call, true); });
+    spots_->hooks.findCallInSecondLog = [&second](const QByteArray& call) { second.findCall(call, true); };
+
+    // A call clicked in the telnet window is checked in the contest window,
+    // which may show the second log; it goes again when the call is not there.
+    TelnetConsole::Hooks& telnet = core_->telnetConsole().hooks;
+    telnet.dupeCheck = [this, &second, check = telnet.dupeCheck](const QByteArray& call) {
+        if (check)
+            check(call);
+        if (!second.found())
+            secondLogWindow_->hide();
+    };
+}
