@@ -4,8 +4,10 @@
 #include "core/Station.h"
 #include "core/gui/HelpWindow.h"
 #include "core/gui/WindowHelpers.h"
+#include "log/LogCopies.h"
 #include "log/LogSession.h"
 #include "log/gui/LogGridModel.h"
+#include "log/gui/LogToolMenus.h"
 #include "log/gui/TFormCabrillo.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
@@ -237,6 +239,10 @@ void TFormLog::buildMenus(QMenuBar* bar)
             openLogFile(path);
     });
     add(file, "Create New Log", [this] { run([this] { ops_.createNewLog(); }); });
+    add(file, "Save Logbook as", [this] {
+        endEditing();
+        runSaveLogbookAs(this, station_, *session_);
+    });
     file->addSeparator();
     add(file, "Hide Log", [this] { hide(); });
     connect(file, &QMenu::aboutToShow, this, [this] {
@@ -275,11 +281,28 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(records, "Pack", [this] { run([this] { session_->book().pack(); }, true); });
     add(records, "Clear all records", [this] { run([this] { session_->book().clearAllRecords(); }, true); });
     add(records, "Test Integrity", [this] { run([this] { session_->book().testIntegrity(); }, true); });
+    records->addSeparator();
+    extractSelection_ = add(records, "Extract Selection", [this] {
+        endEditing();
+        runExtractSelection(this, station_, *session_, ops_.selectedDate());
+    });
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     add(tools, "Awards", [this] { Q_EMIT awardsRequested(); });
     add(tools, "Second Log", [this] { Q_EMIT secondLogRequested(); });
     add(tools, "Card file", [this] { Q_EMIT cardFileRequested(); });
+    add(tools, "Adjust data elements", [this] {
+        endEditing();
+        runAdjustDataElements(this, station_, *session_);
+    });
+    importMenu_ = tools->addMenu(QStringLiteral("Import Log"));
+    for (const logcopies::ImportKind kind : tableImportKinds()) {
+        const QByteArray caption = logcopies::importCaption(kind).toLatin1();
+        add(importMenu_, caption.constData(), [this, kind] {
+            endEditing();
+            runImportLog(this, station_, *session_, kind, addCardNote);
+        });
+    }
     exportMenu_ = tools->addMenu(QStringLiteral("Export Log"));
     add(exportMenu_, "Cabrillo", [this] {
         endEditing();
@@ -318,6 +341,13 @@ void TFormLog::buildMenus(QMenuBar* bar)
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("GridMenu"));
     gridMenu_->addActions(findMenu_->actions());
+    // From the grid's menu the extract starts at the row under the cursor.
+    gridMenu_->addSeparator();
+    QAction* extract = gridMenu_->addAction(QStringLiteral("Extract Selection"));
+    connect(extract, &QAction::triggered, this, [this] {
+        ops_.rowClicked();
+        extractSelection_->trigger();
+    });
 }
 
 QMenu* TFormLog::createCallBoxMenu()

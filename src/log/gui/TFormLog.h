@@ -51,6 +51,10 @@ public:
         BoxCount
     };
     QWidget* box(Box b) const { return boxes_[b]; }
+    // The LogVRR import's card notes (the card file's addNote): set by the
+    // window that owns the card file.
+    std::function<bool(const QByteArray& call, const QByteArray& text, const QByteArray& date)> addCardNote;
+
     // A menu entry by its menu and caption, as "Find/Callsign".
     QAction* action(const QString& menuAndCaption) const;
 
@@ -148,6 +152,8 @@ private:
     QAction* displayCall_ = nullptr;
     QMenu* findMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;
+    QMenu* importMenu_ = nullptr;
+    QAction* extractSelection_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QMap<QString, QAction*> actions_;
     bool showing_ = false; // boxes being filled from the entry line

@@ -2,6 +2,7 @@
 // card file, and who looks calls up in the second log.
 #include "core/Station.h"
 #include "dx/gui/TFormdx.h"
+#include "log/CardFile.h"
 #include "log/gui/TFormCardFile.h"
 #include "log/gui/TFormLog.h"
 #include "log/gui/TformSecondlog.h"
@@ -22,6 +23,9 @@ void TFormMain::wireLogWindows()
     connect(log_, &TFormLog::cardFileRequested, this, [this, showWindow] { showWindow(cardFileWindow_); });
     connect(log_, &TFormLog::findInSecondLogRequested, this,
         [&second](const QByteArray& call) { second.findCall(call, true); });
+    log_->addCardNote = [this](const QByteArray& call, const QByteArray& text, const QByteArray& date) {
+        return core_->cardFile().addNote(call, text, date);
+    };
     spots_->hooks.findCallInSecondLog = [&second](const QByteArray& call) { second.findCall(call, true); };
 
     // A call clicked in the telnet window is checked in the contest window,
