@@ -5,10 +5,16 @@
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+// A slice of a long pass between two looks at the event loop: so long or
+// so many rows, whichever comes first.
+constexpr int kPassSliceMs = 20;
+constexpr int kPassSliceRows = 256;
 
 bool isVoiceMode(const QByteArray& logMode)
 {
@@ -447,8 +453,9 @@ bool LogOperations::showEqslCard(const QString& fileName)
 
 bool LogOperations::qslPass(bool receivedOnly)
 {
+    const QString title = QStringLiteral("Auto QSL");
     const auto answer = book_.prompter().input(
-        QStringLiteral("Auto QSL"), QStringLiteral("Via Manager [M], Direct [D], or Bureau [B]?"), QString());
+        title, QStringLiteral("Via Manager [M], Direct [D], or Bureau [B]?"), QString());
     // Cancel stops; so does an empty answer, which gives no letter to store.
     if (!answer || answer->trimmed().isEmpty())
         return false;
@@ -456,26 +463,60 @@ bool LogOperations::qslPass(bool receivedOnly)
     if (!indexedOrder(LogBook::Order::Call))
         return false;
     auto& t = book_.table();
+    // The rows are taken in call order first: what else the station does
+    // with the log between two slices (an automatic log on a connect) then
+    // neither skips nor repeats a row.
+    QList<qint64> rows;
+    for (bool more = t.first(); more; more = t.next())
+        rows << t.recNo();
+
+    if (hooks_.qslPassStarted)
+        hooks_.qslPassStarted();
+    qsizetype done = 0;
     bool ok = true;
-    for (bool more = t.first(); more; more = t.next()) {
-        book_.loadRow();
-        if (receivedOnly) {
-            const QByteArray s = book_.current.qslSent;
-            if (book_.current.qslReceived.text() != "R" || s == "M" || s == "D" || s == "B" || s == "X")
-                continue;
+    const QString path = t.path();
+    const auto step = [&] {
+        // Another log opened meanwhile (a mode change) ends the pass: its
+        // rows are not this log's.
+        if (!t.isOpen() || t.path() != path)
+            done = rows.size();
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype sliceEnd = std::min<qsizetype>(rows.size(), done + kPassSliceRows);
+        while (ok && done < sliceEnd) {
+            if (!t.goTo(rows.at(done++)))
+                continue; // deleted meanwhile
+            book_.loadRow();
+            if (receivedOnly) {
+                const QByteArray s = book_.current.qslSent;
+                if (book_.current.qslReceived.text() != "R" || s == "M" || s == "D" || s == "B" || s == "X")
+                    continue;
+            }
+            book_.current.qslSent = letter;
+            if (!t.edit() || !t.setValue(logtable::S, letter) || !t.post()) {
+                ok = false;
+                break;
+            }
+            if (hooks_.addQslLabel)
+                hooks_.addQslLabel(book_.current);
+            if (clock.elapsed() >= kPassSliceMs)
+                break;
         }
-        book_.current.qslSent = letter;
-        if (!t.edit() || !t.setValue(logtable::S, letter) || !t.post()) {
-            ok = false;
-            break;
-        }
-        if (hooks_.addQslLabel)
-            hooks_.addQslLabel(book_.current);
-    }
+        return ok && done < rows.size();
+    };
+    const auto progress = [&] { return std::pair<qint64, qint64>(done, rows.size()); };
+    bool finished = true;
+    if (hooks_.runLong)
+        finished = hooks_.runLong(title, step, progress);
+    else
+        while (step()) { }
     if (!ok)
         book_.prompter().error(QStringLiteral("Error writing to logbook"));
     t.flush();
-    return ok;
+    // Rows marked before a Cancel or a failure still get their labels.
+    if (hooks_.qslPassEnded)
+        hooks_.qslPassEnded();
+    return ok && finished;
 }
 
 bool LogOperations::qslEveryEntry()

@@ -94,6 +94,10 @@ TEST(UserGuide, EveryPageOfTheProjectIsInTheCollectionAsWrittenAndOpens)
     QStringList listed = projectFiles();
     QStringList inFolder
         = QDir(guideSource()).entryList({ QStringLiteral("*.html"), QStringLiteral("*.css") }, QDir::Files);
+    // The pictures the pages show.
+    for (const QString& image :
+        QDir(guideSource() + QStringLiteral("/images")).entryList({ QStringLiteral("*.png") }, QDir::Files))
+        inFolder << QStringLiteral("images/") + image;
     std::sort(listed.begin(), listed.end());
     std::sort(inFolder.begin(), inFolder.end());
     EXPECT_EQ(listed, inFolder) << "a page in docs/guide is missing from halvix.qhp, or the reverse";

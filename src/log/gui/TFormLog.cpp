@@ -272,8 +272,8 @@ void TFormLog::buildMenus(QMenuBar* bar)
 
     QMenu* qsl = bar->addMenu(QStringLiteral("&QSL"));
     add(qsl, "QSL current entry", [this] { qslCurrentEntry(); });
-    add(qsl, "QSL every entry", [this] { run([this] { ops_.qslEveryEntry(); }, true); });
-    add(qsl, "QSL received cards", [this] { run([this] { ops_.qslReceivedCards(); }, true); });
+    add(qsl, "QSL every entry", [this] { run([this] { ops_.qslEveryEntry(); }); });
+    add(qsl, "QSL received cards", [this] { run([this] { ops_.qslReceivedCards(); }); });
     add(qsl, "Mark every entry as eQSL ", [this] { run([this] { ops_.markEveryEntryAsEqsl(); }, true); });
     add(qsl, "Display eQSL card", [this] { displayEqsl(); });
 
@@ -289,6 +289,9 @@ void TFormLog::buildMenus(QMenuBar* bar)
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     add(tools, "Awards", [this] { Q_EMIT awardsRequested(); });
+    add(tools, "Compute Statistics", [this] { Q_EMIT statisticsRequested(); });
+    add(tools, "Plot chart", [this] { Q_EMIT chartRequested(true); });
+    add(tools, "Show Chart", [this] { Q_EMIT chartRequested(false); });
     add(tools, "Second Log", [this] { Q_EMIT secondLogRequested(); });
     add(tools, "Card file", [this] { Q_EMIT cardFileRequested(); });
     add(tools, "Adjust data elements", [this] {

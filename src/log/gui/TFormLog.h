@@ -79,6 +79,9 @@ Q_SIGNALS:
     void awardsRequested();
     // "Second Log", "Card file", "Find call in Second Log".
     void secondLogRequested();
+    // "Compute Statistics"; "Plot chart" (plot) and "Show Chart".
+    void statisticsRequested();
+    void chartRequested(bool plot);
     void cardFileRequested();
     void findInSecondLogRequested(const QByteArray& call);
 

@@ -26,6 +26,7 @@
 #include "dx/gui/TFormdx.h"
 #include "log/gui/TFormCardFile.h"
 #include "log/gui/TFormLog.h"
+#include "log/gui/TFormLogStats.h"
 #include "log/gui/TformSecondlog.h"
 #include "media/MediaSoundPlayer.h"
 #include "platform/Clock.h"
@@ -1074,6 +1075,7 @@ void TFormMain::applyWindowSettings()
     awards_->applyWindowSettings(screens);
     placeStoredGeometry(secondLogWindow_, s.secondLogGeometry, screens);
     placeStoredGeometry(cardFileWindow_, s.cardFileGeometry, screens);
+    placeStoredGeometry(statsWindow_, s.statsGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1116,6 +1118,7 @@ void TFormMain::storeWindowSettings()
     awards_->storeWindowSettings();
     keepGeometry(secondLogWindow_, s.secondLogGeometry);
     keepGeometry(cardFileWindow_, s.cardFileGeometry);
+    keepGeometry(statsWindow_, s.statsGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

@@ -28,6 +28,9 @@ class TFormLog;
 class TFormAward;
 class TformSecondlog;
 class TFormCardFile;
+class TFormQSL;
+class TFormLogStats;
+class TFormchart;
 class TFormEdit;
 class TFormFiles;
 class EventSounds;
@@ -85,6 +88,9 @@ public:
     TFormAward* awardWindow() const { return awards_; }
     TformSecondlog* secondLogWindow() const { return secondLogWindow_; }
     TFormCardFile* cardFileWindow() const { return cardFileWindow_; }
+    TFormQSL* qslWindow() const { return qslWindow_; }
+    TFormLogStats* statsWindow() const { return statsWindow_; }
+    TFormchart* chartWindow() const { return chartWindow_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -220,6 +226,9 @@ private:
     TFormAward* awards_ = nullptr;
     TformSecondlog* secondLogWindow_ = nullptr;
     TFormCardFile* cardFileWindow_ = nullptr;
+    TFormQSL* qslWindow_ = nullptr;
+    TFormLogStats* statsWindow_ = nullptr;
+    TFormchart* chartWindow_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;

@@ -5,6 +5,9 @@
 #include "log/CardFile.h"
 #include "log/gui/TFormCardFile.h"
 #include "log/gui/TFormLog.h"
+#include "log/gui/TFormLogStats.h"
+#include "log/gui/TFormQSL.h"
+#include "log/gui/TFormchart.h"
 #include "log/gui/TformSecondlog.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
@@ -14,6 +17,22 @@ void TFormMain::wireLogWindows()
     SecondLog& second = core_->secondLog();
     secondLogWindow_ = new TformSecondlog(station_, second, this);
     cardFileWindow_ = new TFormCardFile(station_, core_->cardFile(), this);
+
+    qslWindow_ = new TFormQSL(station_, core_->log(), this);
+    statsWindow_ = new TFormLogStats(station_, core_->log(), this);
+    chartWindow_ = new TFormchart(station_, core_->log(), this);
+    connect(log_, &TFormLog::statisticsRequested, statsWindow_, &TFormLogStats::computeStatistics);
+    // The log window makes way while the statistics are counted.
+    connect(statsWindow_, &TFormLogStats::computingStarted, log_, &QWidget::hide);
+    connect(statsWindow_, &TFormLogStats::computingFinished, this, [this] { showLogWindow(); });
+    connect(log_, &TFormLog::chartRequested, chartWindow_, [this](bool plot) {
+        if (plot) {
+            chartWindow_->plotChart();
+        } else {
+            chartWindow_->show();
+            chartWindow_->raise();
+        }
+    });
 
     auto showWindow = [](QWidget* w) {
         w->show();
