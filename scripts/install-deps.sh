@@ -32,3 +32,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The second ADIF reader that checks our ADIF exports (tests only), from the
+# npm registry with the machine's own node and npm, pinned by its lock file.
+adif_check="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/adif-check"
+if [ -f "$adif_check/node_modules/.package-lock.json" ] \
+  && [ "$adif_check/node_modules/.package-lock.json" -nt "$adif_check/package-lock.json" ]; then
+  :
+elif command -v npm >/dev/null 2>&1; then
+  npm ci --prefix "$adif_check" --no-audit --no-fund --loglevel=error
+else
+  echo "install-deps: npm not found; the ADIF export check (tests/adif-check) cannot be installed" >&2
+fi

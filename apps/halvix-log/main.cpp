@@ -1,6 +1,8 @@
 // halvix-log: the log table work of the station for scripts and measuring.
 #include "config/file/ConfigFile.h"
 #include "core/UtcTexts.h"
+#include "log/AdifExport.h"
+#include "log/AdifImport.h"
 #include "log/CabrilloExport.h"
 #include "log/LogTable.h"
 #include "platform/Clock.h"
@@ -47,6 +49,16 @@ const char* const kHelp = "Usage: halvix-log COMMAND FILE [options]\n"
                           "                         Halvix.ini (MyCallsign) unless --call is given;\n"
                           "                         the version is the one last chosen in the dialog\n"
                           "                         (2.0 without one) unless --version is given\n"
+                          "  export-adif FILE OUT [--call CALL]\n"
+                          "                         write every row as an ADIF file OUT (replaced when\n"
+                          "                         it exists) and print the number written; the own\n"
+                          "                         call in its header is --call, else MyCallsign from\n"
+                          "                         the Halvix.ini beside FILE\n"
+                          "  import-adif FILE IN [--digipan]\n"
+                          "                         append the QSOs of the ADIF file IN (a Digipan log\n"
+                          "                         with --digipan) to the log and print the numbers\n"
+                          "                         imported and refused; a damaged record stops the\n"
+                          "                         import (the records before it stay) and exits 2\n"
                           "  help                   this text\n"
                           "\n"
                           "Fields: DATE TIME BAND CALL RX TX MODE POWER S R COMMENTS.\n"
@@ -106,7 +118,7 @@ int main(int argc, char** argv)
                 std::fputs(kHelp, stdout);
                 return 0;
             }
-            if (name == "sync") {
+            if (name == "sync" || name == "digipan") {
                 options.insert(name, "1");
                 continue;
             }
@@ -305,6 +317,46 @@ int main(int argc, char** argv)
         if (!book.openLog(file))
             return 2;
         return cabrillo::exportLog(out, book, s, false, prompter) ? 0 : 2;
+    }
+
+    if (command == "export-adif") {
+        if (positional.size() != 2 || !allowOnly({ "call" }))
+            return usage("export-adif takes FILE OUT [--call CALL]");
+        QByteArray call = options.value("call").trimmed().toUpper();
+        if (!options.contains("call")) {
+            const QString stationDir = QFileInfo(book.logPath(file)).absolutePath();
+            const QString config = resolveStationFile(stationDir, QStringLiteral("Halvix.ini"));
+            if (QFileInfo::exists(config)) {
+                Settings settings;
+                const ConfigResult read = readConfiguration(config, settings);
+                if (!read.ok) {
+                    prompter.error(read.message);
+                    return 2;
+                }
+                call = settings.myCallsign.trimmed().toUpper();
+            }
+        }
+        if (!book.openLog(file))
+            return 2;
+        adif::ExportResult result;
+        if (!adif::exportLog(book, call, prompter, QString::fromLocal8Bit(positional[1]), &result))
+            return 2;
+        std::printf("%lld written\n", static_cast<long long>(result.records));
+        return 0;
+    }
+
+    if (command == "import-adif") {
+        if (positional.size() != 2 || !allowOnly({ "digipan" }))
+            return usage("import-adif takes FILE IN [--digipan]");
+        if (!book.openLog(file))
+            return 2;
+        const AdifSource source = options.contains("digipan") ? AdifSource::Digipan : AdifSource::Adif;
+        auto job = adif::ImportJob::start(book, source, QString::fromLocal8Bit(positional[1]));
+        if (!job)
+            return 2;
+        job->runToEnd();
+        job->finish();
+        return job->state() == adif::ImportJob::State::Finished ? 0 : 2;
     }
 
     return usage("unknown command");

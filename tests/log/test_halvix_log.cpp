@@ -167,3 +167,72 @@ TEST(HalvixLogTool, CabrilloTakesTheHeaderFromTheStationBesideTheLog)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.log"))));
     EXPECT_TRUE(logTool({ "help" }).out.contains("cabrillo FILE OUT"));
 }
+
+TEST(HalvixLogTool, AdifExportAndImportPrintTheirCounts)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("hflog.dbf"));
+    ASSERT_EQ(logTool({ "create", log }).exitCode, 0);
+    for (const QStringList& a :
+        { QStringList { "--call", "q1aaa", "--band", "20", "--date", "2010/03/07", "--time", "1405", "--mode",
+              "PSK31", "--rx", "599", "--tx", "579", "--qsl-sent", "B", "--comments", "Q=Q2BBB via bureau" },
+            QStringList { "--call", "Q2BBB", "--band", "V/U", "--date", "2010/03/06", "--time", "2300",
+                "--mode", "FM" } })
+        ASSERT_EQ(logTool(QStringList { "add", log } + a).exitCode, 0);
+    writeAll(dir.filePath(QStringLiteral("Halvix.ini")), "[My Station]\r\nMyCallsign=Q9ZZZ\r\n");
+
+    const QString adi = dir.filePath(QStringLiteral("out.adi"));
+    writeAll(adi, "an older export");
+    const auto exported = logTool({ "export-adif", log, adi });
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, "Export to " + adi.toLocal8Bit() + " Complete\n2 written\n");
+    EXPECT_TRUE(readAll(adi).startsWith("Export from HAL-VIX 4.01\r\nStation Callsign Q9ZZZ\r\n"))
+        << "the call from the Halvix.ini beside the log, the old file replaced";
+    ASSERT_EQ(logTool({ "export-adif", log, adi, "--call", "q8yyy" }).exitCode, 0);
+    EXPECT_TRUE(readAll(adi).contains("Station Callsign Q8YYY\r\n"));
+
+    const QString copy = dir.filePath(QStringLiteral("copy.dbf"));
+    ASSERT_EQ(logTool({ "create", copy }).exitCode, 0);
+    const auto imported = logTool({ "import-adif", copy, adi });
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, "Import from " + adi.toLocal8Bit() + " Complete: 2 imported, 0 refused\n");
+    EXPECT_EQ(logTool({ "list", copy }).out, logTool({ "list", log }).out);
+
+    // A damaged file: the records before the damage stay, the numbers on standard error.
+    const QString bad = dir.filePath(QStringLiteral("bad.adi"));
+    writeAll(bad,
+        "<CALL:5>Q3CCC<QSO_DATE:8>20100308<TIME_ON:4>0101<BAND:3>40M<EOR>\n<CALL:5>Q4DDD<EOR>\n"
+        "<CALL:5>Q5E");
+    const auto damaged = logTool({ "import-adif", copy, bad });
+    EXPECT_EQ(damaged.exitCode, 2);
+    EXPECT_TRUE(damaged.err.contains("Record 3 of " + bad.toLocal8Bit() + " is damaged"))
+        << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.err.contains("1 imported, 1 refused")) << damaged.err.toStdString();
+    EXPECT_EQ(logTool({ "list", copy }).out.count('\n'), 3);
+
+    const QString digipan = dir.filePath(QStringLiteral("digipan.log"));
+    writeAll(
+        digipan, "1 Q6FFF;2010030714052010;0714;1405;14070150;20;BPSK31;599;579;1;0;JOHN;LEEDS;TNX;\r\n");
+    const auto fromDigipan = logTool({ "import-adif", copy, digipan, "--digipan" });
+    EXPECT_EQ(fromDigipan.exitCode, 0) << fromDigipan.err.toStdString();
+    EXPECT_TRUE(fromDigipan.out.contains("1 imported, 0 refused"));
+
+    struct Refused {
+        QStringList args;
+        const char* message;
+    };
+    for (const Refused& f : {
+             Refused { { "export-adif", log }, "export-adif takes" },
+             Refused { { "export-adif", log, dir.filePath("no/such/dir/x.adi") }, "Writing to " },
+             Refused { { "import-adif", copy, dir.filePath("missing.adi") }, "Opening " },
+             Refused { { "import-adif", dir.filePath("missing.dbf"), adi }, "Opening " },
+             Refused { { "import-adif", copy, adi, "--call", "Q1AAA" }, "import-adif takes" },
+         }) {
+        const auto r = logTool(f.args);
+        EXPECT_EQ(r.exitCode, 2) << f.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(f.message)) << r.err.toStdString();
+    }
+    const QByteArray help = logTool({ "help" }).out;
+    EXPECT_TRUE(help.contains("export-adif FILE OUT"));
+    EXPECT_TRUE(help.contains("import-adif FILE IN"));
+}
