@@ -1,5 +1,6 @@
 #include "log/LogSourceReader.h"
 
+#include "log/AdifRecord.h"
 #include "log/LogTable.h"
 #include "log/SecondLog.h"
 
@@ -30,17 +31,10 @@ namespace logsource {
 
 QByteArray bandForFrequency(std::optional<double> mhz)
 {
+    // The one band table of the log: real band edges, as the ADIF import uses.
     if (!mhz || !std::isfinite(*mhz) || *mhz <= 0)
         return {};
-    static const struct {
-        double below;
-        const char* band;
-    } bands[] = { { 2, "160" }, { 4, "80" }, { 8, "40" }, { 11, "30" }, { 15, "20" }, { 20, "17" },
-        { 22, "15" }, { 28, "12" }, { 30, "10" }, { 56, "6" }, { 80, "4" }, { 150, "2" }, { 460, "0.7" } };
-    for (const auto& b : bands)
-        if (*mhz < b.below)
-            return b.band;
-    return {};
+    return adif::logBandForFrequency(*mhz);
 }
 
 QByteArray nameCityComments(const QByteArray& name, const QByteArray& city)

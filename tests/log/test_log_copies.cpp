@@ -122,10 +122,12 @@ TEST(LogSourceValues, BandsCommentsAndCardNotes)
         std::optional<double> mhz;
         const char* band;
     };
-    for (const auto& c : std::initializer_list<BandCase> { { 14.074, "20" }, { 145.5, "2" }, { 432.1, "0.7" },
-             { 1296, "" }, { 1.838, "160" }, { 3.58, "80" }, { 7.04, "40" }, { 10.14, "30" }, { 15, "17" },
-             { 18.1, "17" }, { 21.08, "15" }, { 24.92, "12" }, { 28.12, "10" }, { 50.1, "6" }, { 70.2, "4" },
-             { 459.99, "0.7" }, { 460, "" }, { 0, "" }, { std::nullopt, "" } })
+    // Real band edges: a frequency between two bands is in none.
+    for (const auto& c :
+        std::initializer_list<BandCase> { { 14.074, "20" }, { 145.5, "2" }, { 432.1, "0.7" }, { 1296, "0.2" },
+            { 1.838, "160" }, { 3.58, "80" }, { 5.357, "60" }, { 7.04, "40" }, { 10.14, "30" }, { 15, "" },
+            { 18.1, "17" }, { 21.08, "15" }, { 24.92, "12" }, { 28.12, "10" }, { 50.1, "6" }, { 70.2, "4" },
+            { 223.5, "1.2" }, { 459.99, "" }, { 0, "" }, { std::nullopt, "" } })
         EXPECT_EQ(logsource::bandForFrequency(c.mhz), c.band) << c.mhz.value_or(-1);
 
     EXPECT_EQ(logsource::nameCityComments("JOHN", "LEEDS"), "JOHN,LEEDS");
@@ -335,7 +337,7 @@ TEST_F(LogCopiesTest, ImportsLogVrrByFieldNameWithCardNotes)
     EXPECT_EQ(rowsOf(path("hflog.dbf")),
         QList<QByteArray>({ "|||OH3NIL|||CW||||", "2009/06/07|1405|20|G4ABC|599|589|PSK31||Y|N|JOHN,LEEDS",
             "2009/06/08|0700|2|EI7XYZ/MM1|59|57|FM||||MARY", "2009/06/09|2200|0.7|OH1UHF|||SSB||||",
-            "2009/06/10|2300||OH2SHF|||CW||||" }));
+            "2009/06/10|2300|0.2|OH2SHF|||CW||||" }));
     EXPECT_EQ(notes,
         QList<Note>(
             { { "G4ABC", "Q=Q2BBB\r\nTNX", "2009/06/07" }, { "OH1UHF", "NICE SIGS", "2009/06/09" } }));

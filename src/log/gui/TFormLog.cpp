@@ -6,6 +6,7 @@
 #include "core/gui/WindowHelpers.h"
 #include "log/LogCopies.h"
 #include "log/LogSession.h"
+#include "log/gui/AdifMenus.h"
 #include "log/gui/LogGridModel.h"
 #include "log/gui/LogToolMenus.h"
 #include "log/gui/TFormCabrillo.h"
@@ -275,6 +276,10 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(qsl, "QSL every entry", [this] { run([this] { ops_.qslEveryEntry(); }); });
     add(qsl, "QSL received cards", [this] { run([this] { ops_.qslReceivedCards(); }); });
     add(qsl, "Mark every entry as eQSL ", [this] { run([this] { ops_.markEveryEntryAsEqsl(); }, true); });
+    add(qsl, "eQSL preselected", [this] {
+        endEditing();
+        runEqslExport(this, station_, *session_);
+    });
     add(qsl, "Display eQSL card", [this] { displayEqsl(); });
 
     QMenu* records = bar->addMenu(QStringLiteral("&Records"));
@@ -299,6 +304,13 @@ void TFormLog::buildMenus(QMenuBar* bar)
         runAdjustDataElements(this, station_, *session_);
     });
     importMenu_ = tools->addMenu(QStringLiteral("Import Log"));
+    for (const auto& [caption, source] :
+        { std::pair("ADIF", AdifSource::Adif), std::pair("Digipan", AdifSource::Digipan) }) {
+        add(importMenu_, caption, [this, source = source] {
+            endEditing();
+            runAdifImport(this, station_, *session_, source);
+        });
+    }
     for (const logcopies::ImportKind kind : tableImportKinds()) {
         const QByteArray caption = logcopies::importCaption(kind).toLatin1();
         add(importMenu_, caption.constData(), [this, kind] {
@@ -307,6 +319,10 @@ void TFormLog::buildMenus(QMenuBar* bar)
         });
     }
     exportMenu_ = tools->addMenu(QStringLiteral("Export Log"));
+    add(exportMenu_, "ADIF", [this] {
+        endEditing();
+        runAdifExport(this, station_, *session_);
+    });
     add(exportMenu_, "Cabrillo", [this] {
         endEditing();
         runCabrilloExport(this, station_, session_->book());
