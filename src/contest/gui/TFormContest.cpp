@@ -29,11 +29,6 @@ namespace {
 
 const char* const kHelpPage = "contest-window.html";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 QStringList toStrings(const QByteArrayList& list)
 {
     QStringList out;

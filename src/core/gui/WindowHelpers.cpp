@@ -40,3 +40,21 @@ void keepUpperCase(QLineEdit* edit)
         edit->setCursorPosition(at);
     });
 }
+
+void moveToNextCell(QTableView* grid)
+{
+    const QModelIndex at = grid->currentIndex();
+    if (!at.isValid())
+        return;
+    const QAbstractItemModel* model = grid->model();
+    QModelIndex next = model->index(at.row(), at.column() + 1);
+    if (!next.isValid())
+        next = model->index(at.row() + 1, 0);
+    if (next.isValid())
+        grid->setCurrentIndex(next);
+}
+
+QString withoutAccelerators(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}

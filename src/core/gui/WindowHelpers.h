@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 class QTableView;
 class QWidget;
 
@@ -18,3 +19,9 @@ void setStaysOnTop(QWidget* window, bool on, bool& reshowing);
 // Text typed in any case is kept in capitals (calls, sections, grids), the
 // cursor staying where it was.
 void keepUpperCase(QLineEdit* edit);
+
+// Enter in a grid: the next column, after the last the next row's first.
+void moveToNextCell(QTableView* grid);
+
+// A menu caption as scripts and "Menu/Caption" keys name it: without "&".
+QString withoutAccelerators(QString caption);

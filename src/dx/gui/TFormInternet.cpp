@@ -39,11 +39,6 @@ constexpr int kAlertLineLength = 72;
 
 const char* const kHelpPage = "telnet-cluster.html";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 // The "Auto QSY" box's font colour shows the band-flag choice.
 QColor bandFlagColour(int choice)
 {

@@ -46,11 +46,6 @@ const char* const kPxCaptions[] = { "&Ignore", "&Prefix", "&Worked", "&QSL'd", "
 const char* const kFreqItems[]
     = { "1", "3", "5", "7", "10", "14", "18", "21", "24", "28", "50", "70", "144", "145", "432" };
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 template <typename F> void TFormdx::quietly(F&& f)
@@ -575,14 +570,7 @@ bool TFormdx::positionTableOnCurrent()
 
 void TFormdx::gridEnterPressed()
 {
-    const QModelIndex at = grid_->currentIndex();
-    if (!at.isValid())
-        return;
-    QModelIndex next = model_->index(at.row(), at.column() + 1);
-    if (!next.isValid())
-        next = model_->index(at.row() + 1, 0);
-    if (next.isValid())
-        grid_->setCurrentIndex(next);
+    moveToNextCell(grid_);
 }
 
 void TFormdx::reapplyFilter()

@@ -23,11 +23,6 @@ namespace {
 
 const char* const kHelpPage = "second-log.html#card-file";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 TFormCardFile::TFormCardFile(Station& station, CardFile& cards, QWidget* parent)

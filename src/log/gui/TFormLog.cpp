@@ -602,14 +602,7 @@ void TFormLog::headerClicked(int column)
 
 void TFormLog::gridEnterPressed()
 {
-    const QModelIndex at = grid_->currentIndex();
-    if (!at.isValid())
-        return;
-    QModelIndex next = model_->index(at.row(), at.column() + 1);
-    if (!next.isValid())
-        next = model_->index(at.row() + 1, 0);
-    if (next.isValid())
-        grid_->setCurrentIndex(next);
+    moveToNextCell(grid_);
 }
 
 void TFormLog::navigatorEdit()

@@ -33,11 +33,6 @@ constexpr int kNarrowWidths[] = { 65, 30, 35, 75, 25, 25, 39, 46, 18, 18 };
 const char* const kReadOnlyHint = "Log is READ ONLY! Double click to grab call";
 const char* const kFileFilter = "Logbooks (*.dbf *.DBF)";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 TformSecondlog::TformSecondlog(Station& station, SecondLog& log, QWidget* parent)
@@ -312,14 +307,7 @@ void TformSecondlog::showEvent(QShowEvent* e)
 
 void TformSecondlog::gridEnterPressed()
 {
-    const QModelIndex at = grid_->currentIndex();
-    if (!at.isValid())
-        return;
-    QModelIndex next = model_->index(at.row(), at.column() + 1);
-    if (!next.isValid())
-        next = model_->index(at.row() + 1, 0);
-    if (next.isValid())
-        grid_->setCurrentIndex(next);
+    moveToNextCell(grid_);
 }
 
 bool TformSecondlog::eventFilter(QObject* watched, QEvent* e)

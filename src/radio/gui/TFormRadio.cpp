@@ -30,11 +30,6 @@ namespace {
 
 const char* const kHelpPage = "radio.html";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 // A frequency typed or shown on a memory button, in kHz: "14070.1",
 // "7070,1", "14070.000 kHz". Nothing for a text that is not one.
 std::optional<double> kiloHertzOf(QString text)

@@ -26,11 +26,6 @@ namespace {
 
 const char* const kClearAtShowHint = "Clears table when form is opened";
 
-QString withoutAccelerators(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 TFormRadioMemory::TFormRadioMemory(Station& station, radio::RadioMemory& memory, QWidget* parent)
