@@ -14,6 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libdbd-xbase-perl dbview sharutils
   libhamlib-utils
+  direwolf  # its decode_aprs checks the APRS parser (tests only)
   libcsv-dev qt6-charts-dev libqt6opengl6-dev
   trustedqsl  # its Cabrillo reader checks the logs we write (tests only)
   poppler-utils

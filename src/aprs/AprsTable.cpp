@@ -1,0 +1,1 @@
+#include "aprs/AprsTable.h"
