@@ -26,11 +26,10 @@ QStringList itemsOf(QListWidget* list)
     return out;
 }
 
-struct CsvFlowFixture {
+struct CsvFlowFixture : ModalAnswers {
     QTemporaryDir dir;
     dbf::DbfTable table;
     ScriptedPrompter prompter;
-    QTimer rescue; // closes what a failed step left open, so the test ends
 
     CsvFlowFixture()
     {
@@ -50,38 +49,6 @@ struct CsvFlowFixture {
             EXPECT_TRUE(table.setValue(1, country));
             EXPECT_TRUE(table.post());
         }
-        rescue.setSingleShot(true);
-        rescue.setInterval(20000);
-        QObject::connect(&rescue, &QTimer::timeout, [] {
-            while (QWidget* w = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "left open: " << w->windowTitle().toStdString();
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-                else
-                    break;
-            }
-        });
-        rescue.start();
-    }
-
-    // Runs `step` on the next modal dialog of class T once it is shown.
-    template <class T> void whenOpen(std::function<void(T&)> step)
-    {
-        auto* poll = new QTimer(&rescue);
-        QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            // By its kind among the windows shown: what is the active modal
-            // widget depends on what earlier tests left behind.
-            T* d = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isModal())
-                    d = t;
-            if (!d)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            step(*d);
-        });
-        poll->start(5);
     }
 
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

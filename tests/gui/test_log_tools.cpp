@@ -28,10 +28,9 @@ QStringList itemsOf(QComboBox* box)
     return out;
 }
 
-struct ToolsFixture : TemporaryStationDir, StationFixture {
+struct ToolsFixture : TemporaryStationDir, StationFixture, ModalAnswers {
     std::unique_ptr<LogSession> session;
     bool viewsUpdated = false;
-    QTimer rescue; // closes what a failed step left open, so the test ends
 
     ToolsFixture()
     {
@@ -41,15 +40,6 @@ struct ToolsFixture : TemporaryStationDir, StationFixture {
         session->createMissingLogs();
         EXPECT_TRUE(session->openDefaultLog());
         QObject::connect(session.get(), &LogSession::changed, [this] { viewsUpdated = true; });
-        rescue.setSingleShot(true);
-        rescue.setInterval(20000);
-        QObject::connect(&rescue, &QTimer::timeout, [] {
-            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "left open: " << d->windowTitle().toStdString();
-                d->reject();
-            }
-        });
-        rescue.start();
     }
     LogBook& book() { return session->book(); }
     QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -70,24 +60,6 @@ struct ToolsFixture : TemporaryStationDir, StationFixture {
         for (bool more = t.first(); more; more = t.next())
             out << QString::fromLatin1(t.value(logtable::Call));
         return out;
-    }
-
-    // Runs `step` on the next shown modal dialog of class T.
-    template <class T> void whenOpen(std::function<void(T&)> step)
-    {
-        auto* poll = new QTimer(&rescue);
-        QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            T* d = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isModal())
-                    d = t;
-            if (!d)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            step(*d);
-        });
-        poll->start(5);
     }
 };
 
