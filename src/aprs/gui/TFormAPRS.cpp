@@ -1,0 +1,1 @@
+#include "aprs/gui/TFormAPRS.h"
