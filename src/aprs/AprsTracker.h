@@ -38,6 +38,8 @@ public:
     AprsTracker(Station& station, AprsTable& table);
 
     void setHooks(TrackerHooks hooks) { hooks_ = std::move(hooks); }
+    // The station fills the colour and sound hooks, the APRS window the rest.
+    TrackerHooks& hooks() { return hooks_; }
     // The APRS window's "Direct" and "Relayed".
     void setOptions(Options options) { options_ = options; }
     Options options() const { return options_; }

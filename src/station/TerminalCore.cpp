@@ -1,5 +1,6 @@
 #include "station/TerminalCore.h"
 
+#include "aprs/AprsBeacon.h"
 #include "core/LinkState.h"
 #include "core/SerialDevices.h"
 #include "core/Station.h"
@@ -40,6 +41,8 @@ TerminalCore::TerminalCore(
     , contest_(station, log_)
     , secondLog_(station)
     , cardFile_(station)
+    , aprsTable_(station.prompter)
+    , aprsTracker_(station, aprsTable_)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -88,6 +91,7 @@ TerminalCore::TerminalCore(
     wireRadio();
     wireContest();
     wireSecondLog();
+    wireAprs();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -236,6 +240,7 @@ void TerminalCore::wireMailbox()
         return keys_.expand(*text);
     };
     mailHooks.notice = [this](const QString& text) { notice(text); };
+    mailHooks.aprsBeacon = [this] { return aprs::beaconText(station_.settings); };
     mail_.setHooks(mailHooks);
 
     NclHost::Hooks nclHooks;
@@ -358,6 +363,35 @@ void TerminalCore::wireSecondLog()
     };
 }
 
+void TerminalCore::wireAprs()
+{
+    aprs::TrackerHooks& h = aprsTracker_.hooks();
+    h.colourLine = [this](aprs::LineColour colour) {
+        const Settings& s = station_.settings;
+        receive_.colourLastLine(colour == aprs::LineColour::Indirect ? s.aprsIndirect
+                : colour == aprs::LineColour::SpecificCall           ? s.aprsSpecificCall
+                                                                     : s.aprsDirect);
+    };
+    h.playSpecificCallSound = [this] {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(SoundAprsCall);
+    };
+    // Idle-state lines while "APRS Active" is on; the header of the frame
+    // the line belongs to names the station heard.
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketPositions, [this](const QByteArray& line) {
+        if (!aprsTable_.isOpen())
+            return;
+        aprsTracker_.setHeaderLine(station_.lastHeader);
+        aprsTracker_.receiveLine(line);
+    });
+}
+
+bool TerminalCore::openAprsTable()
+{
+    return aprsTable_.isOpen()
+        || aprsTable_.open(QDir(station_.stationDir).filePath(aprs::AprsTable::fileName()));
+}
+
 void TerminalCore::wireElmer()
 {
     ElmerEngine::Hooks h;
@@ -439,6 +473,9 @@ LogSession::StationHooks TerminalCore::makeLogHooks()
 void TerminalCore::settingsChanged()
 {
     log_.applySettings(station_.settings);
+    // Tracking files positions from the first line on.
+    if (station_.settings.aprsActive && !station_.stationDir.isEmpty())
+        openAprsTable();
     driver_.applySettings();
     Q_EMIT settingsApplied();
 }

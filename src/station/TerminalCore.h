@@ -1,4 +1,6 @@
 #pragma once
+#include "aprs/AprsTable.h"
+#include "aprs/AprsTracker.h"
 #include "auto/CaptureToDisk.h"
 #include "auto/ElmerEngine.h"
 #include "auto/LineDispatcher.h"
@@ -103,6 +105,11 @@ public:
     // The second log (look-ups beside the open log) and the card file.
     SecondLog& secondLog() { return secondLog_; }
     CardFile& cardFile() { return cardFile_; }
+    // APRS: the station table and the tracker the idle-state lines feed.
+    aprs::AprsTable& aprsTable() { return aprsTable_; }
+    aprs::AprsTracker& aprsTracker() { return aprsTracker_; }
+    // Opens "aprs.dbf" (made when missing) unless it is open; false after a message.
+    bool openAprsTable();
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -134,6 +141,7 @@ private:
     void wireRadio();
     void wireContest();
     void wireSecondLog();
+    void wireAprs();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -175,4 +183,6 @@ private:
     ContestLogger contest_;
     SecondLog secondLog_;
     CardFile cardFile_;
+    aprs::AprsTable aprsTable_;
+    aprs::AprsTracker aprsTracker_;
 };
