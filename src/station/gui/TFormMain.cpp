@@ -1,5 +1,6 @@
 #include "station/gui/TFormMain.h"
 
+#include "aprs/gui/TFormAPRS.h"
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
 #include "auto/gui/WatchedCallsPanel.h"
@@ -259,6 +260,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireContest();
     wireAwards();
     wireLogWindows();
+    wireAprs();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -1076,6 +1078,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(secondLogWindow_, s.secondLogGeometry, screens);
     placeStoredGeometry(cardFileWindow_, s.cardFileGeometry, screens);
     placeStoredGeometry(statsWindow_, s.statsGeometry, screens);
+    placeStoredGeometry(aprsWindow_, s.aprsGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1119,6 +1122,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(secondLogWindow_, s.secondLogGeometry);
     keepGeometry(cardFileWindow_, s.cardFileGeometry);
     keepGeometry(statsWindow_, s.statsGeometry);
+    keepGeometry(aprsWindow_, s.aprsGeometry);
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

@@ -31,6 +31,7 @@ class TFormCardFile;
 class TFormQSL;
 class TFormLogStats;
 class TFormchart;
+class TFormAPRS;
 class TFormEdit;
 class TFormFiles;
 class EventSounds;
@@ -91,6 +92,7 @@ public:
     TFormQSL* qslWindow() const { return qslWindow_; }
     TFormLogStats* statsWindow() const { return statsWindow_; }
     TFormchart* chartWindow() const { return chartWindow_; }
+    TFormAPRS* aprsWindow() const { return aprsWindow_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -152,6 +154,7 @@ private:
     void wireContest();
     void wireAwards();
     void wireLogWindows();
+    void wireAprs();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -229,6 +232,7 @@ private:
     TFormQSL* qslWindow_ = nullptr;
     TFormLogStats* statsWindow_ = nullptr;
     TFormchart* chartWindow_ = nullptr;
+    TFormAPRS* aprsWindow_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
