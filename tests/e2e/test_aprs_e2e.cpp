@@ -56,7 +56,9 @@ QList<Packet> packets(int stations)
 
 QByteArray scenarioOf(const QList<Packet>& list)
 {
-    QByteArray s = "1 cmd:\n";
+    // The traffic starts some seconds after the simulator, once the station
+    // listens (a wait for text the station never sends, cut at its limit).
+    QByteArray s = "wait 10 nothing the station sends\n";
     for (const Packet& p : list)
         s += "0.03 " + p.call + "*>APRS,WIDE1-1 <UI>:\n0.005 " + p.info + '\n';
     // A link that ends: the station sets its beacon up again.
