@@ -392,6 +392,16 @@ bool TerminalCore::openAprsTable()
         || aprsTable_.open(QDir(station_.stationDir).filePath(aprs::AprsTable::fileName()));
 }
 
+bool TerminalCore::tuneToAprsFrequency()
+{
+    bool ok = false;
+    const double mhz = station_.settings.aprsFrequency.trimmed().toDouble(&ok);
+    if (!ok || mhz <= 0)
+        return false;
+    rig_.TuneRadio(mhz * 1000);
+    return true;
+}
+
 void TerminalCore::wireElmer()
 {
     ElmerEngine::Hooks h;

@@ -110,6 +110,9 @@ public:
     aprs::AprsTracker& aprsTracker() { return aprsTracker_; }
     // Opens "aprs.dbf" (made when missing) unless it is open; false after a message.
     bool openAprsTable();
+    // The settings' "APRS Frequency" (MHz as typed) to the radio; false when
+    // it is empty or not a number.
+    bool tuneToAprsFrequency();
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();

@@ -55,3 +55,14 @@ TEST(AprsStation, MonitoredPositionsAreFiledWhileTrackingIsOn)
     f.heard("Q4NEW*>APRS <UI>:", "!3400.00S/13800.00E-");
     EXPECT_EQ(f.rows().size(), 2);
 }
+
+TEST(AprsStation, TheAprsFrequencyIsTakenInMegahertz)
+{
+    AprsFixture f;
+    for (const auto& [typed, tuned] :
+        std::initializer_list<std::pair<const char*, bool>> {
+            { "144.800", true }, { " 145.175 ", true }, { "", false }, { "APRS", false }, { "-1", false } }) {
+        f.station.settings.aprsFrequency = typed;
+        EXPECT_EQ(f.core->tuneToAprsFrequency(), tuned) << typed;
+    }
+}
