@@ -259,6 +259,7 @@ QWidget* TFormAPRS::buildControls()
         myCallIndicator_, &QPushButton::clicked, this, [this] { actions_.value("Find/My call")->trigger(); });
     aprsCallIndicator_ = new QPushButton(QStringLiteral("APRS call"), sortBox_);
     aprsCallIndicator_->setObjectName(QStringLiteral("APRSCallIndicator"));
+    aprsCallIndicator_->setToolTip(QStringLiteral("The specific APRS call was heard; click to clear"));
     aprsCallIndicator_->hide();
     connect(aprsCallIndicator_, &QPushButton::clicked, this, [this] {
         aprsCallIndicator_->setEnabled(false);

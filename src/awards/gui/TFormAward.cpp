@@ -656,6 +656,7 @@ QWidget* TFormAward::buildStatistics()
     total_ = counter("Total", "TotalCount", 3);
     auto* statistics = new QPushButton(QStringLiteral("Statistics"), group);
     statistics->setObjectName(QStringLiteral("Statistics"));
+    statistics->setToolTip(QStringLiteral("Count the worked, confirmed and eQSL'd items again"));
     connect(statistics, &QPushButton::clicked, this, &TFormAward::statisticsPressed);
     grid->addWidget(statistics, 4, 0, 1, 2);
     autocompute_ = new QCheckBox(QStringLiteral("Autocompute"), group);
@@ -679,6 +680,7 @@ QWidget* TFormAward::buildAppendingData()
     };
     auto* newButton = new QPushButton(QStringLiteral("New"), appendingGroup_);
     newButton->setObjectName(QStringLiteral("New"));
+    newButton->setToolTip(QStringLiteral("Add an empty award item at the end"));
     connect(newButton, &QPushButton::clicked, this, &TFormAward::newPressed);
     itemEdit_ = edit("ItemEdit", 6);
     descriptorEdit_ = edit("DescriptorEdit", 20);
@@ -690,6 +692,7 @@ QWidget* TFormAward::buildAppendingData()
         insertCall_, &QLineEdit::returnPressed, this, [this] { run([this] { tracker_.findInsertCall(); }); });
     auto* insert = new QPushButton(QStringLiteral("Insert"), appendingGroup_);
     insert->setObjectName(QStringLiteral("Insert"));
+    insert->setToolTip(QStringLiteral("Find the call in the log and claim the current item with it"));
     insert->setAutoDefault(false);
     connect(insert, &QPushButton::clicked, this, &TFormAward::insertPressed);
 
@@ -725,6 +728,7 @@ QWidget* TFormAward::buildStatesPanel()
             // A label that can be clicked: a flat button, so scripts can press it too.
             auto* label = new QPushButton(QString::fromLatin1(code), statesPanel_);
             label->setObjectName(QStringLiteral("State") + QString::fromLatin1(code));
+            label->setToolTip(QStringLiteral("Go to the item ") + QString::fromLatin1(code));
             label->setFlat(true);
             label->setAutoFillBackground(true);
             label->setAutoDefault(false);
@@ -1288,6 +1292,7 @@ void TFormAward::startPass(AwardPass::Kind kind, const QString& caption)
     dialog->setLabelText(caption);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("Cancel"));
+    cancel->setToolTip(QStringLiteral("Stop the pass; the items claimed so far stay claimed"));
     dialog->setCancelButton(cancel);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAutoClose(false);

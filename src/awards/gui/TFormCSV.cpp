@@ -1,6 +1,7 @@
 #include "awards/gui/TFormCSV.h"
 
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 #include "platform/tables/DbfTable.h"
 
@@ -20,10 +21,11 @@ namespace {
 const QString kHelpPage = QStringLiteral("csv-exchange.html");
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 
-QPushButton* addButton(QWidget* parent, const QString& caption, const char* name)
+QPushButton* addButton(QWidget* parent, const QString& caption, const char* name, const char* tip)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
+    b->setToolTip(QLatin1String(tip));
     b->setAutoDefault(false);
     return b;
 }
@@ -68,12 +70,18 @@ TFormCSV::TFormCSV(awards::FieldSet which, Prompter& prompter, QWidget* parent)
     auto* chosenLabel = new QLabel(QStringLiteral("CSV Import/export"), this);
     chosenLabel->setBuddy(chosen_);
 
-    QPushButton* copy = addButton(this, QStringLiteral("Copy"), "Copy");
-    QPushButton* copyAll = addButton(this, QStringLiteral("Copy All"), "CopyAll");
-    QPushButton* remove = addButton(this, QStringLiteral("Remove"), "Remove");
-    QPushButton* clearAll = addButton(this, QStringLiteral("Clear All"), "ClearAll");
-    QPushButton* moveUp = addButton(this, QStringLiteral("Move Up"), "MoveUp");
-    QPushButton* moveDown = addButton(this, QStringLiteral("Move Down"), "MoveDown");
+    QPushButton* copy = addButton(
+        this, QStringLiteral("Copy"), "Copy", "Add the chosen attribute to the end of the CSV fields");
+    QPushButton* copyAll
+        = addButton(this, QStringLiteral("Copy All"), "CopyAll", "Take every attribute, in table order");
+    QPushButton* remove
+        = addButton(this, QStringLiteral("Remove"), "Remove", "Take the chosen field out of the CSV fields");
+    QPushButton* clearAll = addButton(
+        this, QStringLiteral("Clear All"), "ClearAll", "Start again from the first two attributes");
+    QPushButton* moveUp = addButton(
+        this, QStringLiteral("Move Up"), "MoveUp", "Move the chosen field one column to the left");
+    QPushButton* moveDown = addButton(
+        this, QStringLiteral("Move Down"), "MoveDown", "Move the chosen field one column to the right");
     connect(copy, &QPushButton::clicked, this, [this] {
         choice_.copy(attributes_->currentRow());
         showChosen(int(choice_.chosen().size()) - 1);
@@ -96,16 +104,7 @@ TFormCSV::TFormCSV(awards::FieldSet which, Prompter& prompter, QWidget* parent)
     connect(moveDown, &QPushButton::clicked, this,
         [this] { showChosen(choice_.moveDown(chosen_->currentRow())); });
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("OK"));
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-    help->setObjectName(QStringLiteral("Help"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormCSV::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFormCSV::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(kHelpPage, HelpWindow::Contents, this); });
+    QDialogButtonBox* buttons = addDialogButtons(this, kHelpPage);
 
     auto* middle = new QVBoxLayout;
     middle->addStretch();

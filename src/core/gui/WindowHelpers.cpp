@@ -1,7 +1,12 @@
 #include "core/gui/WindowHelpers.h"
 
+#include "core/gui/HelpWindow.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 void setUpRecordGrid(QTableView* grid)
@@ -57,4 +62,35 @@ void moveToNextCell(QTableView* grid)
 QString withoutAccelerators(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
+}
+
+QDialogButtonBox* addDialogButtons(QDialog* dialog, const QString& helpPage)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setToolTip(QStringLiteral("Take these values"));
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    cancel->setToolTip(QStringLiteral("Close without changing anything"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    if (!helpPage.isEmpty()) {
+        QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+        help->setObjectName(QStringLiteral("Help"));
+        help->setToolTip(QStringLiteral("This dialog's page of the user guide"));
+        QObject::connect(help, &QPushButton::clicked, dialog,
+            [dialog, helpPage] { showHelp(helpPage, HelpWindow::Contents, dialog); });
+    }
+    return buttons;
+}
+
+QString navigatorTip(const QString& buttonName)
+{
+    static const char* const tips[][2] = { { "NavFirst", "First record" }, { "NavPrior", "Prior record" },
+        { "NavNext", "Next record" }, { "NavLast", "Last record" } };
+    for (const auto& t : tips)
+        if (buttonName == QLatin1String(t[0]))
+            return QString::fromLatin1(t[1]);
+    return {};
 }

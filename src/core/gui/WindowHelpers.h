@@ -1,5 +1,7 @@
 #pragma once
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QString;
 class QTableView;
@@ -25,3 +27,12 @@ void moveToNextCell(QTableView* grid);
 
 // A menu caption as scripts and "Menu/Caption" keys name it: without "&".
 QString withoutAccelerators(QString caption);
+
+// A dialog's OK and Cancel, and Help when it has a guide page, named as
+// scripts find them ("OK", "Cancel", "Help") and with their tooltips; OK
+// accepts and Cancel rejects the dialog. The caller lays the box out.
+QDialogButtonBox* addDialogButtons(QDialog* dialog, const QString& helpPage = {});
+
+// The tooltip of a record navigator's button by its name ("NavFirst",
+// "NavPrior", "NavNext", "NavLast"); empty for another name.
+QString navigatorTip(const QString& buttonName);

@@ -105,16 +105,7 @@ TFormCabrillo::TFormCabrillo(Station& station, QWidget* parent)
     version_->addItems({ QStringLiteral("2.0"), QStringLiteral("3.0") });
     connect(version_, &QComboBox::currentIndexChanged, this, [this] { showVersion(); });
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("OK"));
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-    help->setObjectName(QStringLiteral("Help"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFormCabrillo::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFormCabrillo::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelp(kHelpPage, HelpWindow::Contents, this); });
+    QDialogButtonBox* buttons = addDialogButtons(this, kHelpPage);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Name"), name_);

@@ -85,6 +85,14 @@ TFormCardFile::TFormCardFile(Station& station, CardFile& cards, QWidget* parent)
     auto button = [this, bar](const char* caption, const char* name, std::function<void()> f) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
+        static const char* const tips[][2] = { { "ButtonAddCard", "Add a card for the current call" },
+            { "ButtonTimeTag", "Add the UTC date and time to the card" },
+            { "ButtonHelp", "This window's page of the user guide" } };
+        QString tip = navigatorTip(b->objectName());
+        for (const auto& t : tips)
+            if (b->objectName() == QLatin1String(t[0]))
+                tip = QString::fromLatin1(t[1]);
+        b->setToolTip(tip);
         connect(b, &QPushButton::clicked, this, std::move(f));
         bar->addWidget(b);
         return b;

@@ -1,6 +1,7 @@
 #include "log/gui/TFormExtractlogselection.h"
 
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,11 +36,7 @@ TFormExtractlogselection::TFormExtractlogselection(const QByteArray& startDate, 
     newLog_->setMaxLength(20);
     newLog_->setToolTip(QStringLiteral("File name of the new logbook, without .dbf"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
-    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addDialogButtons(this);
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Start date:"), startDate_);

@@ -85,6 +85,7 @@ TFormQSL::TFormQSL(Station& station, LogSession& session, QWidget* parent)
     row->addStretch(1);
     auto* print = new QPushButton(QStringLiteral("Print"), this);
     print->setObjectName(QStringLiteral("Print"));
+    print->setToolTip(QStringLiteral("Print the label, or add it to the label file with \"Print to File\""));
     connect(print, &QPushButton::clicked, this, [this] { printLabel(); });
     row->addWidget(print);
     layout->addLayout(row);

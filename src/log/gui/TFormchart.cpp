@@ -128,12 +128,15 @@ TFormchart::TFormchart(Station& station, LogSession& session, QWidget* parent)
 
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("Save"));
+    save->setToolTip(QStringLiteral("Save the chart as a picture"));
     connect(save, &QPushButton::clicked, this, [this] { askAndSave(); });
     auto* help = new QPushButton(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("Help"));
+    help->setToolTip(QStringLiteral("This window's page of the user guide"));
     connect(help, &QPushButton::clicked, this, [this] { showHelp(kHelpPage, HelpWindow::Contents, this); });
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close the chart"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto* top = new QHBoxLayout;

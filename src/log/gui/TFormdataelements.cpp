@@ -57,11 +57,7 @@ TFormdataelements::TFormdataelements(const Lists& lists, const TQsoRecord& curre
     mode_ = element("Mode", lists.modes, lists.modes, current.mode);
     power_ = element("Power", lists.powers, {}, current.power);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
-    buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addDialogButtons(this);
     layout->addWidget(buttons);
 }
 

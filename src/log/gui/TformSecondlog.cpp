@@ -78,6 +78,7 @@ TformSecondlog::TformSecondlog(Station& station, SecondLog& log, QWidget* parent
     auto step = [this, bar](const char* caption, const char* name, bool (dbf::DbfTable::*move)()) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(navigatorTip(b->objectName()));
         connect(b, &QPushButton::clicked, this, [this, move] {
             if (log_.isOpen())
                 (log_.table().*move)();
