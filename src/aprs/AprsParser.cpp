@@ -1,5 +1,7 @@
 #include "aprs/AprsParser.h"
 
+#include "core/Callsigns.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -285,9 +287,18 @@ namespace {
         Report r;
         r.kind = kind;
         r.encoding = position.encoding;
-        r.gateway = call == source ? QByteArray() : source;
+        r.gateway = call == source ? QByteArray() : Callsigns::keepCallCharacters(source);
         if (plain && call.size() >= 4 && call.left(4).toUpper() == "CMD:")
             call.remove(0, 4);
+        // Another station's text on its way to a table: a call keeps to the
+        // characters of calls (one with others is no call); an object's
+        // name is free text but loses control characters.
+        if (kind == Kind::Object)
+            call = cleanComment(call);
+        else if (const QByteArray clean = Callsigns::keepCallCharacters(call); clean == call.toUpper())
+            call = clean;
+        else
+            return std::nullopt;
         if (call.isEmpty())
             return std::nullopt;
         r.call = call;
