@@ -46,6 +46,7 @@ struct EngineShared {
     std::vector<int> fft = std::vector<int>(Spectrum::kSize / 2 + 1, 0);
     uint8_t overload = 0;
     std::atomic<int> currentRxFreq { 1000 };
+    std::shared_ptr<const PskEngine::ReceiveTap> tap;
 };
 
 class PskWorker : public QObject {
@@ -146,6 +147,7 @@ private:
             txFreq_ = shared_->txFreq;
             cwText_ = shared_->cwText;
             cwSpeed_ = shared_->cwSpeed;
+            tap_ = shared_->tap;
             // Text behind an end marker belongs to the next over.
             if (!requests.empty())
                 endQueued = std::find(shared_->txQueue.begin(), shared_->txQueue.end(), kEndMarker)
@@ -245,6 +247,8 @@ private:
                 rewindPos_ = (rewindPos_ + 1) % kRewindSamples;
             }
         }
+        if (keep && tap_)
+            (*tap_)(x.data(), n);
         // Feed the receiver in pieces so that spectra interleave in time.
         int done = 0;
         while (done < n) {
@@ -338,6 +342,7 @@ private:
     int cwSpeed_ = 2;
     std::vector<int16_t> rewind_;
     int rewindPos_ = 0;
+    std::shared_ptr<const PskEngine::ReceiveTap> tap_;
 };
 
 PskEngine::PskEngine(QObject* parent)
@@ -367,6 +372,12 @@ void PskEngine::setPttFactory(PttFactory factory)
 void PskEngine::setSerialDevices(const std::array<QString, 9>& devices)
 {
     serialDevices_ = devices;
+}
+
+void PskEngine::setReceiveTap(ReceiveTap tap)
+{
+    std::lock_guard lock(shared_->m);
+    shared_->tap = tap ? std::make_shared<const ReceiveTap>(std::move(tap)) : nullptr;
 }
 
 void PskEngine::post(std::function<void()> fn)

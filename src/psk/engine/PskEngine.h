@@ -37,6 +37,12 @@ public:
     void setPttFactory(PttFactory factory);
     // Device path of each serial port number 1-8 (index 0 unused).
     void setSerialDevices(const std::array<QString, 9>& devices);
+    // Received audio (8000 Hz, full scale +-1) as it arrives, called on the
+    // DSP thread: it must not block. An empty function removes the tap; a
+    // removed tap may still be called once, so it should hold only what
+    // outlives that (a shared_ptr).
+    using ReceiveTap = std::function<void(const float* samples, int count)>;
+    void setReceiveTap(ReceiveTap tap);
 
     int fnGetDLLVersion() const { return kVersion; }
     // 0 when started (also when already running), else a start error code.

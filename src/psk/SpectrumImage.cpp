@@ -1,0 +1,1 @@
+#include "psk/SpectrumImage.h"
