@@ -266,7 +266,8 @@ struct Settings {
     QByteArray centerFreq = "1000"; // text(5), Hz
     int pskComPort = 1; // "ComPort": keying port 0..8
     int pskControl = 0; // "Control": 0 None, 1 RTS, 2 DTR, 3 both
-    int persistentSquelchLevel = 10;
+    // 15 when the file has no value: where the PSK receiver ignores noise.
+    int persistentSquelchLevel = 15;
     bool fftMode = true;
     bool persistentAfc = true;
     bool persistentNet = true;

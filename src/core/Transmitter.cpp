@@ -1,6 +1,7 @@
 #include "core/Transmitter.h"
 
 #include "core/ResponseWatch.h"
+#include "core/SoundcardModem.h"
 #include "core/Station.h"
 #include "platform/Clock.h"
 #include "platform/TncLink.h"
@@ -50,9 +51,17 @@ bool Transmitter::takeEcho(const QByteArray& receivedLine)
     return false;
 }
 
+SoundcardModem* Transmitter::pskModem() const
+{
+    return station_.commMode == CommMode::Psk ? modem_ : nullptr;
+}
+
 void Transmitter::SendText(const QByteArray& text)
 {
-    if (link_.isOpen() && !text.isEmpty()) {
+    if (SoundcardModem* modem = pskModem()) {
+        if (!text.isEmpty())
+            modem->sendLine(text);
+    } else if (link_.isOpen() && !text.isEmpty()) {
         link_.write(text);
         watch_.armed();
         noteSent(text);
@@ -66,7 +75,9 @@ void Transmitter::SendLine(const QByteArray& text)
 {
     if (!text.isEmpty())
         SendText(text);
-    if (link_.isOpen()) {
+    if (SoundcardModem* modem = pskModem()) {
+        modem->sendLine(QByteArrayLiteral("\r\n"));
+    } else if (link_.isOpen()) {
         link_.write(QByteArrayLiteral("\r"));
         noteSent(QByteArrayLiteral("\r"));
         if (station_.settings.terminalCrLfDelay > 0 && wait_)
@@ -105,7 +116,9 @@ char Transmitter::keyTyped(char key)
         SendText(QByteArrayLiteral(":EOF: +?"));
         return 0;
     }
-    if (link_.isOpen()) {
+    if (SoundcardModem* modem = pskModem()) {
+        modem->sendTypedCharacter(key);
+    } else if (link_.isOpen()) {
         link_.write(QByteArray(1, key));
         noteSent(QByteArray(1, key));
     }

@@ -7,6 +7,7 @@
 struct Station;
 class TncLink;
 class ResponseWatch;
+class SoundcardModem;
 
 // The transmit window as the send primitives echo into it.
 class TransmitView {
@@ -42,6 +43,11 @@ public:
     // (and that line is forgotten) when it is.
     bool takeEcho(const QByteArray& receivedLine);
 
+    // In PSK mode text, line ends and typed keys go to the soundcard modem
+    // (when one is set) instead of the TNC.
+    void setSoundcardModem(SoundcardModem* modem) { modem_ = modem; }
+    SoundcardModem* soundcardModem() const { return modem_; }
+
     // Waits between lines; WaitMs by default, replaced in tests.
     void setWaiter(std::function<void(int)> waiter) { wait_ = std::move(waiter); }
     int keyCounter() const { return keyCounter_; }
@@ -49,6 +55,8 @@ public:
 private:
     // What is written to the TNC, for the echo.
     void noteSent(const QByteArray& bytes);
+    // The modem that takes the text in PSK mode, or null.
+    SoundcardModem* pskModem() const;
 
     struct SentLine {
         QByteArray text;
@@ -62,6 +70,7 @@ private:
     ResponseWatch& watch_;
     TransmitView& view_;
     std::function<void(int)> wait_;
+    SoundcardModem* modem_ = nullptr;
     int keyCounter_ = 0;
     bool lineOpen_ = false; // the transmit window's last line holds text
     QByteArray sending_; // the line being sent, up to its carriage return

@@ -3,6 +3,7 @@
 #include "core/GridLocator.h"
 #include "core/LinkState.h"
 #include "core/ReceivePipeline.h"
+#include "core/SoundcardModem.h"
 #include "core/Station.h"
 #include "core/Transmitter.h"
 #include "platform/Clock.h"
@@ -22,6 +23,11 @@ bool KeyOperations::psk() const
     return station_.commMode == CommMode::Psk;
 }
 
+SoundcardModem* KeyOperations::modem() const
+{
+    return psk() ? transmitter_.soundcardModem() : nullptr;
+}
+
 void KeyOperations::setTransmitting(bool on)
 {
     station_.transmitting = on;
@@ -31,15 +37,20 @@ void KeyOperations::setTransmitting(bool on)
 
 void KeyOperations::Flush(FlushReason reason)
 {
-    if (psk())
-        return; // the PSK engine's unsent text is cleared by the PSK window
+    if (psk()) {
+        if (SoundcardModem* m = modem())
+            m->clearTransmitBuffer();
+        return;
+    }
     driver_.run(driver_.commands().flush(driver_.context(), reason));
 }
 
 void KeyOperations::Transmit()
 {
     setTransmitting(true);
-    if (!psk())
+    if (SoundcardModem* m = modem())
+        m->transmit();
+    else if (!psk())
         driver_.run(driver_.commands().transmit(driver_.context()));
     receive_.setReceiveColour(station_.settings.colours.transmittedText);
     receive_.appendReceived("\n\r");
@@ -51,10 +62,15 @@ void KeyOperations::Transmit()
 
 void KeyOperations::Receive()
 {
-    Flush(FlushReason::Operator);
+    // The engine's receive drops what is still queued itself, and then
+    // stops at once rather than after the rest.
+    if (!psk())
+        Flush(FlushReason::Operator);
     setTransmitting(false);
     station_.linkState = LinkState::Monitoring;
-    if (!psk())
+    if (SoundcardModem* m = modem())
+        m->receive();
+    else if (!psk())
         driver_.run(driver_.commands().receive(driver_.context()));
 }
 
@@ -62,7 +78,9 @@ void KeyOperations::Disconnect()
 {
     setTransmitting(false);
     station_.linkState = IsPacketMode(station_.commMode) ? LinkState::Disconnecting : LinkState::Monitoring;
-    if (!psk())
+    if (SoundcardModem* m = modem())
+        m->stopAtEnd();
+    else if (!psk())
         driver_.run(driver_.commands().disconnect(driver_.context()));
 }
 
@@ -70,7 +88,9 @@ void KeyOperations::Over()
 {
     setTransmitting(false);
     transmitter_.SendLine({});
-    if (!psk())
+    if (SoundcardModem* m = modem())
+        m->stopAtEnd();
+    else if (!psk())
         driver_.run(driver_.commands().over(driver_.context()));
 }
 
@@ -131,8 +151,11 @@ void KeyOperations::CwIdentification()
         transmitter_.SendLine(" DE " + station_.settings.myCallsign);
         return;
     }
-    if (psk())
-        return; // the PSK engine's identifier, when it is running
+    if (psk()) {
+        if (SoundcardModem* m = modem())
+            m->cwIdentification();
+        return;
+    }
     driver_.run(driver_.commands().cwIdentification(driver_.context()));
 }
 

@@ -9,6 +9,7 @@ struct Station;
 class Transmitter;
 class TncDriver;
 class ReceivePipeline;
+class SoundcardModem;
 
 // The transmit keys and the hand-over: TX, RX, Disconnect, Over, the
 // hand-over sequence, CW identification and macro lines.
@@ -43,9 +44,14 @@ public:
     // The last formatted contest number ("##"), kept between macros.
     QByteArray& lastFormattedNumber() { return lastFormattedNumber_; }
 
-private:
+    // The TX indicator (the main window's TX button); the PSK engine sets it
+    // when an over starts and clears it when the engine is back to receive.
     void setTransmitting(bool on);
+
+private:
     bool psk() const;
+    // The soundcard modem in PSK mode, else null.
+    SoundcardModem* modem() const;
 
     Station& station_;
     Transmitter& transmitter_;
