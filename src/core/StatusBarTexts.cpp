@@ -16,7 +16,8 @@ StatusBarTexts computeStatusBar(
     const bool online = in.portOpen || (psk && in.pskEnabled);
     out.text[StatusBarTexts::Comport] = online ? QStringLiteral("ON LINE") : QStringLiteral("OFF LINE");
     out.text[StatusBarTexts::ModeString] = modeDisplayName(station.commMode, station.pskSpeed);
-    out.text[StatusBarTexts::ConnectState] = in.linkStateText;
+    out.text[StatusBarTexts::ConnectState]
+        = psk && !in.pskVersion.isEmpty() ? in.pskVersion : in.linkStateText;
 
     if (station.settings.dxCheck) {
         if (!in.telnetClusterState.isEmpty())

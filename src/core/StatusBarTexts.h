@@ -21,6 +21,7 @@ struct StatusInputs {
     QString linkStateText; // text of the current link state
     QString pskStatus; // PSK engine status text (PSK mode)
     bool pskEnabled = false;
+    QString pskVersion; // the engine's version text, in the fourth panel in PSK mode
     QString bbsClusterText; // cluster or BBS zapp state text
     bool clusterZappRunning = false;
     int elmerState = -1; // -1 when Elmer is not active

@@ -163,7 +163,9 @@ void SoundcardPsk::prepareForPskMode()
     receive();
     deactivate();
     stopSoundCard();
-    setRate(station_.settings.pskDataRate);
+    // The rate the station is to work at (the stored rate, or the one a
+    // spot asked for).
+    setRate(station_.pskSpeed);
 }
 
 void SoundcardPsk::activate()

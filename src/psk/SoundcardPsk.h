@@ -56,7 +56,7 @@ public:
     // mode is selected.
     void setUp();
     // Entering PSK mode, before the mode switch: set up, receive, deactivate,
-    // stop the sound card and select the stored rate.
+    // stop the sound card and select the station's rate (`Station::pskSpeed`).
     void prepareForPskMode();
     // The mode switch into PSK: BPSK, then the engine is started.
     void activate();

@@ -208,6 +208,8 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     in.autoQsy = station_.settings.automaticQsyOnDxAlert;
     in.telnetClusterState = dx_.statusText();
     in.contestMode = station_.settings.contestActive;
+    if (soundcardStatus_)
+        soundcardStatus_(in);
     in.linkStateText = linkStateText(station_.linkState,
         { station_.currentCall, modes_.mailboxCalls(), autoModes_.cqCount(), autoModes_.secondsLeft() });
     status_ = computeStatusBar(station_, in, status_);
@@ -487,6 +489,9 @@ void TerminalCore::settingsChanged()
     if (station_.settings.aprsActive && !station_.stationDir.isEmpty())
         openAprsTable();
     driver_.applySettings();
+    // The PSK rate as stored; the PSK window's rate group changes both.
+    const int rate = station_.settings.pskDataRate;
+    station_.pskSpeed = rate == 63 || rate == 125 ? rate : 31;
     Q_EMIT settingsApplied();
 }
 

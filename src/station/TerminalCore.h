@@ -58,6 +58,9 @@ public:
     // The per-second duties this subsystem owns (status bar, response watch).
     void perSecond();
     StatusBarTexts refreshStatusBar();
+    // What the soundcard modem adds to the status bar (its status text,
+    // whether it runs, its version), asked at every refresh.
+    void setSoundcardStatus(std::function<void(StatusInputs&)> fill) { soundcardStatus_ = std::move(fill); }
 
     Station& station() { return station_; }
     TncLink& link() { return link_; }
@@ -179,6 +182,7 @@ private:
     QString bbsStatus_; // what an NC/L zapp shows in the BBS panel
     int beaconCountdown_ = 0;
     StatusBarTexts status_;
+    std::function<void(StatusInputs&)> soundcardStatus_;
     bool receiveDetached_ = false;
     LogSession log_;
     DxCluster dx_;

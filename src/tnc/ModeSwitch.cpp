@@ -116,6 +116,8 @@ void ModeSwitch::SetMode(CommMode mode)
             if (hooks_.pskActivate)
                 hooks_.pskActivate();
         } else if (mode == CommMode::Fm || mode == CommMode::Lsb || mode == CommMode::Usb) {
+            if (hooks_.pskDeactivate)
+                hooks_.pskDeactivate();
             if (hooks_.resetLogReports)
                 hooks_.resetLogReports(mode);
         } else if (hooks_.selectPsk) {

@@ -39,10 +39,12 @@ public:
         std::function<void(CommMode)> resetLogReports;
         std::function<void()> pskActivate; // soundcard: PSK engine on
         std::function<void()> selectPsk; // soundcard: any TNC mode ends in PSK
+        std::function<void()> pskDeactivate; // soundcard: FM, LSB, USB without the engine
     };
 
     ModeSwitch(Station& station, TncDriver& driver);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    Hooks& hooks() { return hooks_; }
 
     // SetMode: the core of the switch, without menus and pages. Commands are
     // sent only when a TNC port is configured.
