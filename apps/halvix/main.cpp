@@ -12,6 +12,7 @@
 #include "platform/SerialTncLink.h"
 #include "platform/StationDir.h"
 #include "platform/UnixSignals.h"
+#include "psk/SoundcardPsk.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
 
@@ -199,6 +200,10 @@ int main(int argc, char** argv)
         }
         return marks;
     });
+    // The PSK engine: running, its status text and the receive frequency.
+    automation.state().addField(QStringLiteral("pskRunning"), [&main] { return main.psk().running(); });
+    automation.state().addField(QStringLiteral("pskStatus"), [&main] { return main.psk().statusText(); });
+    automation.state().addField(QStringLiteral("pskRxHz"), [&main] { return main.psk().receiveFrequency(); });
     QString busProblem;
     if (!automation.registerOnSessionBus(parser.value(busNameOption), &busProblem))
         std::fprintf(stderr, "halvix: no automation: %s\n", qPrintable(busProblem));

@@ -36,6 +36,8 @@
 #include "platform/StationDir.h"
 #include "platform/TncLink.h"
 #include "platform/WaitMs.h"
+#include "psk/SoundcardPsk.h"
+#include "psk/gui/TFormPSK31App.h"
 #include "radio/RadioMemory.h"
 #include "radio/gui/TFormRadio.h"
 #include "radio/gui/TFormRadioMemory.h"
@@ -261,6 +263,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireAwards();
     wireLogWindows();
     wireAprs();
+    wirePsk();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -290,6 +293,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
         if (services_.writeConfiguration)
             services_.writeConfiguration();
     };
+    hooks.hidePskWindow = [this] { pskWindow_->hide(); };
+    hooks.stopPskEngine = [this] { psk_->stopSoundCard(); };
     hooks.waitMs = &WaitMs;
     hooks.terminate = [this] {
         timer1_.stop();
@@ -945,11 +950,16 @@ void TFormMain::SelectMode(const ModeMenuItem& item)
     modeActions_.value(QString::fromLatin1(item.caption))->setChecked(true);
     station_.pactorMonitor = item.pactorMonitor;
 
+    QAction* tx = toolActions_.value(QStringLiteral("TX"));
+    tx->setEnabled(true);
     if (item.mode == CommMode::Psk) {
         core_->keys().Receive();
+        psk_->prepareForPskMode();
         cwId->setVisible(true);
         pages_->setCurrentIndex(ModePages::Flags);
         core_->modes().SetMode(CommMode::Psk);
+        // The TX button works only while the engine runs.
+        tx->setEnabled(station_.tncModel != TncModel::Soundcard || psk_->running());
     } else {
         pages_->setCurrentIndex(item.page);
         const CommMode m = item.mode;
@@ -1005,10 +1015,13 @@ void TFormMain::modesMenuOpening()
 void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
 {
     const bool wasSoundcard = station_.tncModel == TncModel::Soundcard;
-    (void)wasSoundcard; // the PSK engine is shut down here once it exists
-
     core_->tnc().SetTncModel(chosen, kamXl);
     const TncModel m = station_.tncModel;
+    if (wasSoundcard && m != TncModel::Soundcard) {
+        psk_->stopSoundCard();
+        pskWindow_->hide();
+        toolActions_.value(QStringLiteral("TX"))->setEnabled(true);
+    }
     for (const ModelItem& item : kModelItems) {
         QAction* a = modelActions_.value(QString::fromLatin1(item.caption));
         a->setChecked(item.model == m && (m != TncModel::KAM || item.kamXl == station_.settings.kamXl));
@@ -1123,6 +1136,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(cardFileWindow_, s.cardFileGeometry);
     keepGeometry(statsWindow_, s.statsGeometry);
     keepGeometry(aprsWindow_, s.aprsGeometry);
+    pskWindow_->storeWindowSettings();
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;

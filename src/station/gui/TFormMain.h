@@ -32,6 +32,10 @@ class TFormQSL;
 class TFormLogStats;
 class TFormchart;
 class TFormAPRS;
+class TFormPSK31App;
+namespace halvix::psk {
+class SoundcardPsk;
+}
 class TFormEdit;
 class TFormFiles;
 class EventSounds;
@@ -93,6 +97,8 @@ public:
     TFormLogStats* statsWindow() const { return statsWindow_; }
     TFormchart* chartWindow() const { return chartWindow_; }
     TFormAPRS* aprsWindow() const { return aprsWindow_; }
+    TFormPSK31App* pskWindow() const { return pskWindow_; }
+    halvix::psk::SoundcardPsk& psk() const { return *psk_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
     void loadCallsigns();
@@ -155,6 +161,8 @@ private:
     void wireAwards();
     void wireLogWindows();
     void wireAprs();
+    // The PSK engine's side of the station, its window and the mode switch into PSK.
+    void wirePsk();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -233,6 +241,8 @@ private:
     TFormLogStats* statsWindow_ = nullptr;
     TFormchart* chartWindow_ = nullptr;
     TFormAPRS* aprsWindow_ = nullptr;
+    std::unique_ptr<halvix::psk::SoundcardPsk> psk_;
+    TFormPSK31App* pskWindow_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
