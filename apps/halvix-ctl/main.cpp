@@ -9,6 +9,7 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QFile>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
@@ -50,6 +51,7 @@ const char kHelp[]
       "                       a grid \"ROW\" or \"ROW,COLUMN\", from 0: a double click there)\n"
       "  text NAME            print the text of the control NAME (a grid: its rows, fields\n"
       "                       separated by tabs)\n"
+      "  picture NAME FILE    save a PNG picture of the shown window or control NAME\n"
       "  windows              print the open windows, \"name<TAB>caption\" a line\n"
       "  prompts              print the open message boxes and dialogs, \"title<TAB>text\" a\n"
       "                       line, the topmost last\n"
@@ -235,6 +237,20 @@ int runText(Session& s, const QStringList& a)
     return kOk;
 }
 
+int runPicture(Session& s, const QStringList& a)
+{
+    QVariant value;
+    if (const int rc = s.call("Picture", { a[0] }, "ay", value); rc != kOk)
+        return rc;
+    QSaveFile out(a[1]);
+    const QByteArray png = value.toByteArray();
+    if (!out.open(QIODevice::WriteOnly) || out.write(png) != png.size() || !out.commit()) {
+        say(QStringLiteral("cannot write %1: %2").arg(a[1], out.errorString()));
+        return kRefused;
+    }
+    return kOk;
+}
+
 int runWindows(Session& s, const QStringList&)
 {
     return printList(s, "Windows");
@@ -353,6 +369,7 @@ const Command kCommands[] = {
     { "trigger", 1, 1, runTrigger },
     { "set", 2, 2, runSet },
     { "text", 1, 1, runText },
+    { "picture", 2, 2, runPicture },
     { "windows", 0, 0, runWindows },
     { "prompts", 0, 0, runPrompts },
     { "answer", 1, 2, runAnswer },

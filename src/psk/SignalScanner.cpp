@@ -338,9 +338,13 @@ void ScannerCore::findPeaks(int lo, int hi)
     }
 
     // Power in each bin's signal window, and peaks well above the noise's.
+    // The window's power is known a little beyond the passband too, so that
+    // the slope of a signal just outside it makes no peak at its edge.
+    const int sumLo = std::max(kWindowBins, lo - kPeakSpacingBins);
+    const int sumHi = std::min(kLastBin - kWindowBins, hi + kPeakSpacingBins);
     std::vector<double> sum(size_t(kLastBin) + 1, 0.0);
     std::vector<double> ratio(size_t(kLastBin) + 1, 0.0);
-    for (int k = lo; k <= hi; ++k) {
+    for (int k = sumLo; k <= sumHi; ++k) {
         double s = 0.0, nf = 0.0;
         for (int j = k - kWindowBins; j <= k + kWindowBins; ++j) {
             s += fast_[size_t(j)];
@@ -354,7 +358,8 @@ void ScannerCore::findPeaks(int lo, int hi)
         if (ratio[size_t(k)] < kAboveNoise)
             continue;
         bool best = true;
-        for (int j = std::max(lo, k - kPeakSpacingBins); j <= std::min(hi, k + kPeakSpacingBins) && best; ++j)
+        for (int j = std::max(sumLo, k - kPeakSpacingBins);
+             j <= std::min(sumHi, k + kPeakSpacingBins) && best; ++j)
             best = j == k || (j < k ? sum[size_t(j)] < sum[size_t(k)] : sum[size_t(j)] <= sum[size_t(k)]);
         if (!best)
             continue;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -593,6 +594,35 @@ TEST_F(WidgetControlsTest, TextReadsEachKindOfControl)
     EXPECT_EQ(problem, QStringLiteral("no control named \"Nothing\""));
     EXPECT_EQ(controls.text(QStringLiteral("Tabs>qt_tabwidget_tabbar")), std::nullopt)
         << "no window of that name";
+}
+
+TEST_F(WidgetControlsTest, SetTextOnTabsPicksTheTabByItsCaption)
+{
+    auto* tabs = panel.window.findChild<QTabWidget*>(QStringLiteral("Tabs"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(controls.setText(QStringLiteral("Tabs"), QStringLiteral("first")).ok);
+    settle();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const ControlResult wrong = controls.setText(QStringLiteral("Tabs"), QStringLiteral("Third"));
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_TRUE(
+        wrong.problem.contains(QStringLiteral("has no tab \"Third\"; its tabs: \"First\", \"Second\"")))
+        << wrong.problem.toStdString();
+    settle();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(WidgetControlsTest, PictureIsAPngOfAShownWindowOrControl)
+{
+    const std::optional<QByteArray> png = controls.picture(QStringLiteral("TestWindow"));
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    EXPECT_EQ(image.size(), panel.window.size() * panel.window.devicePixelRatio());
+    panel.window.hide();
+    QString problem;
+    EXPECT_EQ(controls.picture(QStringLiteral("TestWindow"), &problem), std::nullopt);
+    EXPECT_TRUE(problem.contains(QStringLiteral("is not shown"))) << problem.toStdString();
+    EXPECT_EQ(controls.picture(QStringLiteral("SaveAction"), &problem), std::nullopt);
 }
 
 TEST_F(WidgetControlsTest, ControlsOfTheSameNameInTwoWindowsAreReachedThroughTheWindow)

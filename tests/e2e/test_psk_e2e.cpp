@@ -8,6 +8,7 @@
 #include "support/PulseServer.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -134,5 +135,11 @@ TEST_F(PskStationTest, TheSignalBrowserListsThreeSignalsAndTunesToOne)
         [&] { return std::abs(state(station).value(QStringLiteral("pskRxHz")).toInt() - 1450) <= 10; },
         kWaitMs))
         << state(station).value(QStringLiteral("pskRxHz")).toInt();
+    // The window as the operator sees it, waterfall and browser in it.
+    const QString shot = dir.filePath(QStringLiteral("psk.png"));
+    ASSERT_EQ(station.ctl({ QStringLiteral("picture"), QStringLiteral("TFormPSK31App"), shot }).exitCode, 0);
+    const QImage picture(shot);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 300);
     EXPECT_TRUE(station.stop());
 }

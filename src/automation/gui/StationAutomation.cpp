@@ -123,6 +123,17 @@ QString StationAutomation::Text(const QString& objectName)
     return *text;
 }
 
+QByteArray StationAutomation::Picture(const QString& name)
+{
+    QString why;
+    const std::optional<QByteArray> png = controls_->picture(name, &why);
+    if (!png) {
+        refuse(busnames::kErrorNoSuchControl, why);
+        return {};
+    }
+    return *png;
+}
+
 QStringList StationAutomation::Windows()
 {
     return controls_->windows();

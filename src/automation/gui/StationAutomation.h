@@ -38,6 +38,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE bool SetText(const QString& objectName, const QString& text);
     Q_SCRIPTABLE QString Text(const QString& objectName);
     Q_SCRIPTABLE QStringList Windows();
+    // A PNG picture of a shown window or control.
+    Q_SCRIPTABLE QByteArray Picture(const QString& name);
     Q_SCRIPTABLE QStringList Prompts();
     Q_SCRIPTABLE bool Answer(const QString& button, const QString& text);
     Q_SCRIPTABLE QString State();

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -488,6 +489,26 @@ ControlResult setCombo(QComboBox* combo, const QString& text, const QString& lab
     });
 }
 
+// A tab by its caption as shown: the operator's click on it.
+ControlResult setTab(QTabBar* bar, const QString& text, const QString& label)
+{
+    QStringList captions;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (shownText(bar->tabText(i)).compare(text, Qt::CaseInsensitive) == 0) {
+            if (!bar->isTabEnabled(i))
+                return ControlResult::refused(
+                    label + QStringLiteral(": the tab ") + quoted(text) + QStringLiteral(" is disabled"));
+            return later(bar, [i](QTabBar* b) {
+                if (i < b->count())
+                    b->setCurrentIndex(i);
+            });
+        }
+        captions << quoted(shownText(bar->tabText(i)));
+    }
+    return ControlResult::refused(label + QStringLiteral(" has no tab ") + quoted(text)
+        + QStringLiteral("; its tabs: ") + captions.join(QStringLiteral(", ")));
+}
+
 template <typename Edit> ControlResult setMemo(Edit* edit, QString text, const QString& label)
 {
     if (edit->isReadOnly())
@@ -950,6 +971,10 @@ ControlResult WidgetControls::setText(const QString& objectName, const QString& 
         return setButton(button, text, label);
     if (auto* view = qobject_cast<QAbstractItemView*>(w))
         return activateRow(view, text, label);
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        return setTab(tabs->tabBar(), text, label);
+    if (auto* bar = qobject_cast<QTabBar*>(w))
+        return setTab(bar, text, label);
     return ControlResult::refused(
         label + QStringLiteral(" is a ") + className(o) + QStringLiteral(": it takes no text"));
 }
@@ -969,6 +994,29 @@ std::optional<QString> WidgetControls::text(const QString& objectName, QString* 
     if (!text && problem)
         *problem = why;
     return text;
+}
+
+std::optional<QByteArray> WidgetControls::picture(const QString& objectName, QString* problem) const
+{
+    QString why;
+    bool missing = false;
+    const QObject* o = findNamed(objectName, &why, &missing);
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (o && !w)
+        why = quoted(objectName) + QStringLiteral(" is a ") + className(o)
+            + QStringLiteral(": it has no picture");
+    else if (w && !w->isVisible())
+        why = quoted(objectName) + QStringLiteral(" is not shown");
+    if (!w || !w->isVisible()) {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const_cast<QWidget*>(w)->grab().save(&buffer, "PNG");
+    return png;
 }
 
 QStringList WidgetControls::windows() const

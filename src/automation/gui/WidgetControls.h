@@ -28,6 +28,9 @@ public:
     // The control's text; nullopt (and *problem set) when there is no such
     // control or it has no text.
     std::optional<QString> text(const QString& objectName, QString* problem = nullptr) const;
+    // A PNG picture of a shown window or control, as it is drawn now;
+    // nullopt (and *problem set) when there is none or it is not shown.
+    std::optional<QByteArray> picture(const QString& objectName, QString* problem = nullptr) const;
     // "objectName\tcaption" of each open window, in the order they were shown.
     QStringList windows() const;
     // "title\ttext" of each open prompt, topmost last.
