@@ -33,6 +33,9 @@ namespace {
     // Peaks closer than this are one signal (the stronger counts).
     constexpr int kPeakSpacingBins = 9; // 35 Hz
     constexpr double kOwnHz = 20.0; // a peak this close to a demodulator is its signal
+    // Far below what PSK31 decodes (about -12 dB): what the squelch let
+    // through there was a click or the like, not a signal.
+    constexpr double kMinListedSnr = 0.0316; // -15 dB
     constexpr double kMergeHz = 15.0; // two demodulators this close have converged
     constexpr double kRecentreHz = 8.0;
     constexpr int kAfcLimitHz = 15;
@@ -539,7 +542,7 @@ bool ScannerCore::takeRows(std::vector<SignalRow>& out)
 {
     std::vector<SignalRow> rows;
     for (const auto& t : tracked_) {
-        if (!t->listed)
+        if (!t->listed || (t->snrRatio >= 0.0 && t->snrRatio < kMinListedSnr))
             continue;
         SignalRow r;
         r.frequencyHz = int(std::lround(t->demod->frequency()));
