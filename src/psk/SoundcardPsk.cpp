@@ -205,7 +205,10 @@ bool SoundcardPsk::setRunning(bool on)
             // The toggle is released and nothing else is set up.
             if (rc == 3)
                 setStatus(startErrorText(3));
-            station_.prompter.warning(startErrorText(rc));
+            // Shown once the caller is through: a start from the mode switch
+            // at start-up must not wait on the box.
+            QMetaObject::invokeMethod(
+                this, [this, rc] { station_.prompter.warning(startErrorText(rc)); }, Qt::QueuedConnection);
             Q_EMIT runningChanged(false);
             return false;
         }

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -61,7 +62,13 @@ TEST_F(PskStationTest, PrintsWhatItSendsThroughTheSoundServer)
     LiveStation station(LiveStation::Options { kIni });
     ASSERT_TRUE(startStation(station))
         << station.failure().toStdString() << station.stationErr().toStdString();
-    EXPECT_EQ(state(station).value(QStringLiteral("pskStatus")).toString(), QStringLiteral("   Receive"));
+    const QJsonObject running = state(station);
+    EXPECT_EQ(running.value(QStringLiteral("pskStatus")).toString(), QStringLiteral("   Receive"));
+    const QJsonArray panels = running.value(QStringLiteral("statusBar")).toArray();
+    EXPECT_EQ(panels.at(1).toString(), QStringLiteral("ON LINE"));
+    EXPECT_EQ(panels.at(2).toString(), QStringLiteral("PSK31"));
+    EXPECT_EQ(panels.at(3).toString(), QStringLiteral("PSKCORE.DLL version 1.01"));
+    EXPECT_EQ(panels.at(4).toString(), QStringLiteral("   Receive"));
 
     ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("ToolButtonTX") }).exitCode, 0);
     ASSERT_EQ(
@@ -141,5 +148,46 @@ TEST_F(PskStationTest, TheSignalBrowserListsThreeSignalsAndTunesToOne)
     const QImage picture(shot);
     EXPECT_FALSE(picture.isNull());
     EXPECT_GT(picture.width(), 300);
+    EXPECT_TRUE(station.stop());
+}
+
+// No sound server and no sound card: the start fails with its message, the
+// start-up goes on, and the station works on in other modes.
+TEST(PskWithoutSound, TheStartFailsWithItsMessageAndTheStationWorksOnInOtherModes)
+{
+    const QByteArray old = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/halvix-no-sound");
+    LiveStation station(LiveStation::Options { kIni });
+    const bool started = station.start();
+    if (old.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", old);
+    ASSERT_TRUE(started) << station.failure().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] { return station.ctl({ QStringLiteral("prompts") }).out.contains("Sound card not present"); },
+        kWaitMs))
+        << station.ctl({ QStringLiteral("prompts") }).out.toStdString();
+    ASSERT_EQ(station.ctl({ QStringLiteral("answer"), QStringLiteral("OK") }).exitCode, 0);
+    EXPECT_FALSE(state(station).value(QStringLiteral("pskRunning")).toBool());
+    EXPECT_EQ(state(station).value(QStringLiteral("statusBar")).toArray().at(1).toString(),
+        QStringLiteral("OFF LINE"));
+
+    // Voice on the same interface, then a TNC: the station follows.
+    ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("Mode USB") }).exitCode, 0);
+    EXPECT_TRUE(
+        waitUntil([&] { return state(station).value(QStringLiteral("commMode")).toInt() == 15; }, kWaitMs));
+    EXPECT_FALSE(station.ctl({ QStringLiteral("windows") }).out.contains("TFormPSK31App"));
+    ASSERT_EQ(
+        station.ctl({ QStringLiteral("trigger"), QStringLiteral("Select TNC/Interface>TNC2") }).exitCode, 0);
+    ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("Mode Packet VHF") }).exitCode, 0)
+        << station.ctl({ QStringLiteral("windows") }).out.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QJsonObject s = state(station);
+            return s.value(QStringLiteral("tncModel")).toString() == "TNC2"
+                && s.value(QStringLiteral("commMode")).toInt() == 0;
+        },
+        kWaitMs));
     EXPECT_TRUE(station.stop());
 }

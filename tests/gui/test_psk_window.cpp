@@ -104,7 +104,7 @@ TEST_F(PskWindowFixture, TheHiddenToggleStartsAndStopsTheEngineAndAFailedStartRe
     toggle()->click();
     EXPECT_FALSE(psk.running());
     EXPECT_FALSE(toggle()->isChecked()) << "a failed start releases the toggle";
-    EXPECT_EQ(prompter.texts(), QStringList { "Sound card not present" });
+    QTRY_COMPARE(prompter.texts(), QStringList { "Sound card not present" });
 
     // The mode switch starts the engine without the toggle: the toggle follows.
     bus->openError = 0;

@@ -90,6 +90,7 @@ TEST(SoundcardPsk, AFailedStartShowsWhyAndLeavesTheEngineStopped)
         EXPECT_FALSE(rig.psk.running());
         EXPECT_FALSE(rig.psk.engine().isRunning());
         EXPECT_TRUE(rig.txEnabled.empty());
+        EXPECT_TRUE(waitUntil([&] { return !rig.prompter.texts().isEmpty(); }));
         EXPECT_EQ(rig.prompter.texts(), QStringList { QString::fromLatin1(c.text) });
         // The transmit path stays quiet rather than keying a dead engine.
         rig.psk.sendLine("text");
