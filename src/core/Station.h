@@ -33,6 +33,9 @@ struct Station {
     // The other station's SELCAL, for an AMTOR call.
     QByteArray otherSelcal;
     int pskSpeed = 31;
+    // The PSK window's log mode ("PSK31", "PSK63", "PSK125", "QPSK"); empty
+    // while the window has set none (the rate's name then).
+    QByteArray pskLogMode;
 
     // The mode that was current when the model was last set from its name;
     // the exit preparation returns to it.

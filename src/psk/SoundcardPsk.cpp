@@ -437,8 +437,9 @@ static QByteArray logMode(SoundcardPsk::Modulation m, int rate)
 void SoundcardPsk::setModulation(Modulation m)
 {
     modulation_ = m;
+    station_.pskLogMode = logMode(modulation_, rate());
     if (hooks_.logModeText)
-        hooks_.logModeText(logMode(modulation_, rate()));
+        hooks_.logModeText(station_.pskLogMode);
     engine_.fnSetRXPSKMode(modeCode(), 0);
     Q_EMIT controlsChanged();
 }
@@ -448,8 +449,9 @@ void SoundcardPsk::setRate(int baud)
     const int r = baud == 63 || baud == 125 ? baud : 31;
     station_.settings.pskDataRate = r;
     station_.pskSpeed = r;
+    station_.pskLogMode = logMode(modulation_, r);
     if (hooks_.logModeText)
-        hooks_.logModeText(logMode(modulation_, r));
+        hooks_.logModeText(station_.pskLogMode);
     engine_.fnSetRXPSKMode(modeCode(), 0);
     if (hooks_.statusChanged)
         hooks_.statusChanged();

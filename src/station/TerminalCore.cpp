@@ -478,7 +478,11 @@ LogSession::StationHooks TerminalCore::makeLogHooks()
         if (index >= 0 && dispatcher_.hooks().playSound)
             dispatcher_.hooks().playSound(index);
     };
-    h.logModeName = [this] { return ::logModeName(int(station_.commMode), station_.pskSpeed); };
+    h.logModeName = [this] {
+        if (station_.commMode == CommMode::Psk && !station_.pskLogMode.isEmpty())
+            return station_.pskLogMode;
+        return ::logModeName(int(station_.commMode), station_.pskSpeed);
+    };
     return h;
 }
 

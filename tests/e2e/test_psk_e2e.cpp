@@ -69,6 +69,23 @@ TEST_F(PskStationTest, PrintsWhatItSendsThroughTheSoundServer)
     EXPECT_EQ(panels.at(2).toString(), QStringLiteral("PSK31"));
     EXPECT_EQ(panels.at(3).toString(), QStringLiteral("PSKCORE.DLL version 1.01"));
     EXPECT_EQ(panels.at(4).toString(), QStringLiteral("   Receive"));
+    // The log takes the PSK mode, and the rate's name.
+    ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("Logbook") }).exitCode, 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return text(station, QStringLiteral("TFormLog>ComboMode")).trimmed() == QLatin1String("PSK31");
+        },
+        kWaitMs));
+    ASSERT_EQ(
+        station.ctl({ QStringLiteral("set"), QStringLiteral("Rate63"), QStringLiteral("true") }).exitCode, 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return text(station, QStringLiteral("TFormLog>ComboMode")).trimmed() == QLatin1String("PSK63");
+        },
+        kWaitMs));
+    EXPECT_EQ(state(station).value(QStringLiteral("commModeName")).toString(), QStringLiteral("PSK63"));
+    ASSERT_EQ(
+        station.ctl({ QStringLiteral("set"), QStringLiteral("Rate31"), QStringLiteral("true") }).exitCode, 0);
 
     ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("ToolButtonTX") }).exitCode, 0);
     ASSERT_EQ(
