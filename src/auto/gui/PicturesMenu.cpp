@@ -1,0 +1,1 @@
+#include "auto/gui/PicturesMenu.h"
