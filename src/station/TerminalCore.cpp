@@ -43,6 +43,7 @@ TerminalCore::TerminalCore(
     , cardFile_(station)
     , aprsTable_(station.prompter)
     , aprsTracker_(station, aprsTable_)
+    , timedEvents_(station)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -92,6 +93,7 @@ TerminalCore::TerminalCore(
     wireContest();
     wireSecondLog();
     wireAprs();
+    wireTimedEvents();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -459,11 +461,34 @@ void TerminalCore::perSecond()
     dx_.perSecond();
     refreshStatusBar();
     log_.clockTick(station_.clock.utcNow());
+    timedEvents_.act(timedEvents_.tick());
     if (watch_.tick(station_.settings.tncTimeoutDelay)) {
         // Flushing the TNC output for a time-out sends no command.
         station_.prompter.information(
             QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" not found"));
     }
+}
+
+void TerminalCore::wireTimedEvents()
+{
+    TimedEvents::Hooks& h = timedEvents_.hooks;
+    h.soundAlarm = [this] {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(SoundEventAlarm);
+    };
+    h.zappCluster = [this] {
+        const QByteArray call = station_.settings.packetClusterCall.trimmed().toUpper();
+        if (call.isEmpty()) {
+            notice(QStringLiteral("Timed event: no PacketCluster call is set"));
+            return;
+        }
+        dispatcher_.startClusterZapp(call);
+        refreshStatusBar();
+    };
+    h.toggleAutoCq = [this] { autoModes_.ToggleAutoCq(); };
+    h.toggleContest = [this] { contest_.toggleContestMode(); };
+    h.retry = [this] { autoModes_.RetryCall(); };
+    h.exitProgram = [this] { Q_EMIT exitRequested(); };
 }
 
 LogSession::StationHooks TerminalCore::makeLogHooks()

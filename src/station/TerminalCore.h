@@ -7,6 +7,7 @@
 #include "auto/LurkMonitor.h"
 #include "auto/MessageStore.h"
 #include "auto/NclHost.h"
+#include "auto/TimedEvents.h"
 #include "auto/WatchedCalls.h"
 #include "contest/ContestLogger.h"
 #include "core/CallHistory.h"
@@ -116,6 +117,8 @@ public:
     // The settings' "APRS Frequency" (MHz as typed) to the radio; false when
     // it is empty or not a number.
     bool tuneToAprsFrequency();
+    // The events window's logic: a count-down or an alarm, stepped by perSecond().
+    TimedEvents& timedEvents() { return timedEvents_; }
     // The parts that copy settings follow them: call once after the settings
     // changed (configuration read, a settings dialog, another callsign).
     void settingsChanged();
@@ -137,6 +140,8 @@ Q_SIGNALS:
     void settingsApplied();
     // Elmer's state, table or active flag changed.
     void elmerChanged();
+    // A timed event asks the program to close.
+    void exitRequested();
 
 private:
     void linkLost(const QString& reason);
@@ -148,6 +153,7 @@ private:
     void wireContest();
     void wireSecondLog();
     void wireAprs();
+    void wireTimedEvents();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -192,4 +198,5 @@ private:
     CardFile cardFile_;
     aprs::AprsTable aprsTable_;
     aprs::AprsTracker aprsTracker_;
+    TimedEvents timedEvents_;
 };

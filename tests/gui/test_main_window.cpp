@@ -780,7 +780,8 @@ TEST(MainWindow, EveryToolbarButtonAndStatusPanelSaysWhatItIs)
     // A tooltip that is only the caption again says nothing; a disabled
     // button says what it waits for.
     EXPECT_NE(f.form->toolButton("Brag")->toolTip(), QStringLiteral("Brag"));
-    EXPECT_TRUE(f.form->toolButton("Events")->toolTip().contains(QStringLiteral("comes with")));
+    EXPECT_TRUE(f.form->toolButton("eQSLs")->toolTip().contains(QStringLiteral("comes with")));
+    EXPECT_FALSE(f.form->toolButton("Events")->toolTip().contains(QStringLiteral("comes with")));
     EXPECT_FALSE(f.form->toolButton("Brag")->toolTip().contains(QStringLiteral("comes with")));
     EXPECT_FALSE(f.form->toolButton("Log")->toolTip().contains(QStringLiteral("comes with")));
 }

@@ -3,6 +3,7 @@
 #include "aprs/gui/TFormAPRS.h"
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
+#include "auto/gui/TFormtimers.h"
 #include "auto/gui/WatchedCallsPanel.h"
 #include "awards/gui/TFormAward.h"
 #include "contest/gui/TFormContest.h"
@@ -95,7 +96,7 @@ const ToolTip kToolTips[] = {
     { "File3", "Send the file of button 3", nullptr },
     { "Macros", "Show the macro buttons", nullptr },
     { "CW ID", "Send the CW identification", nullptr },
-    { "Events", "Show the timed events", "comes with the events window" },
+    { "Events", "Show the timed events", nullptr },
     { "CTD", "Toggle \"Capture to Disk\"", nullptr },
     { "Lurk", "Lurk Mode", nullptr },
     { "Log", "Show the logbook", nullptr },
@@ -264,6 +265,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireLogWindows();
     wireAprs();
     wirePsk();
+    wireTimedEvents();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;
@@ -1092,6 +1094,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(cardFileWindow_, s.cardFileGeometry, screens);
     placeStoredGeometry(statsWindow_, s.statsGeometry, screens);
     placeStoredGeometry(aprsWindow_, s.aprsGeometry, screens);
+    placeStoredGeometry(timersWindow_, s.eventsGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1136,6 +1139,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(cardFileWindow_, s.cardFileGeometry);
     keepGeometry(statsWindow_, s.statsGeometry);
     keepGeometry(aprsWindow_, s.aprsGeometry);
+    keepGeometry(timersWindow_, s.eventsGeometry);
     pskWindow_->storeWindowSettings();
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))

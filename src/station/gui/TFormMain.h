@@ -32,6 +32,7 @@ class TFormQSL;
 class TFormLogStats;
 class TFormchart;
 class TFormAPRS;
+class TFormtimers;
 class TFormPSK31App;
 namespace halvix::psk {
 class SoundcardPsk;
@@ -98,6 +99,7 @@ public:
     TFormchart* chartWindow() const { return chartWindow_; }
     TFormAPRS* aprsWindow() const { return aprsWindow_; }
     TFormPSK31App* pskWindow() const { return pskWindow_; }
+    TFormtimers* timersWindow() const { return timersWindow_; }
     halvix::psk::SoundcardPsk& psk() const { return *psk_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
@@ -163,6 +165,7 @@ private:
     void wireAprs();
     // The PSK engine's side of the station, its window and the mode switch into PSK.
     void wirePsk();
+    void wireTimedEvents();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -243,6 +246,7 @@ private:
     TFormAPRS* aprsWindow_ = nullptr;
     std::unique_ptr<halvix::psk::SoundcardPsk> psk_;
     TFormPSK31App* pskWindow_ = nullptr;
+    TFormtimers* timersWindow_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
