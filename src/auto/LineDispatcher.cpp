@@ -126,8 +126,13 @@ void LineDispatcher::packetAnalysers(const QByteArray& line, bool monitored)
 {
     const unsigned state = station_.linkState;
     if (state == LinkState::PictureUploadOffered || state == LinkState::PictureSending
-        || state == LinkState::PictureReceiving)
+        || state == LinkState::PictureReceiving) {
         analyse(Slot::PacketPictures, line);
+        // The link may go in the middle of an exchange.
+        if (!monitored)
+            disconnectDetection(line, "*** DISCONNECTED");
+        return;
+    }
     switch (state) {
     case LinkState::Monitoring:
         colourHeaderLine(line);
@@ -274,6 +279,8 @@ bool LineDispatcher::connectDetection(const QByteArray& line)
     else
         station_.currentCall = call;
     station_.linkCall = call;
+    if (hooks_.connected)
+        hooks_.connected(call);
     if (station_.settings.automaticQsoLogging && hooks_.logQso)
         hooks_.logQso();
     play(SoundConnected);
@@ -315,8 +322,11 @@ bool LineDispatcher::disconnectDetection(const QByteArray& line, const char* pat
 
 void LineDispatcher::busyDetection(const QByteArray& line)
 {
-    if (line.contains("usy"))
-        play(SoundBusy);
+    if (!line.contains("usy"))
+        return;
+    play(SoundBusy);
+    if (hooks_.busy)
+        hooks_.busy();
 }
 
 bool LineDispatcher::smartCapture(const QByteArray& line, const QByteArray& pattern)

@@ -47,6 +47,9 @@ public:
         // what follows it (the message beacon).
         std::function<void()> linkEnding;
         std::function<void()> linkEnded;
+        // Every connect report (the call connected) and busy report.
+        std::function<void(const QByteArray& call)> connected;
+        std::function<void()> busy;
     };
 
     // The consumers that see every completed line, before any analyser, in

@@ -251,8 +251,12 @@ void FileTransfer::endOfSend()
 {
     const bool handOver = std::exchange(handOverAfter_, false);
     FinishTransfer();
-    if (station_.linkState == LinkState::PictureSending)
-        transmitter_.SendText(":EOF: ");
+    if (station_.linkState == LinkState::PictureSending) {
+        if (hooks_.pictureSendEnded)
+            hooks_.pictureSendEnded();
+        else
+            transmitter_.SendLine(":EOF: ");
+    }
     if (handOver) {
         keys_.HandOver();
         keys_.Over();
@@ -318,9 +322,12 @@ void FileTransfer::FinishTransfer()
 void FileTransfer::Abort()
 {
     sendNotStarted_ = true;
+    const bool sending = kind() == Kind::Send;
     FinishTransfer();
     keys_.Flush(FlushReason::Operator);
     receive_.appendPlayed("*** File operation aborted\r");
+    if (sending && hooks_.sendAborted)
+        hooks_.sendAborted();
 }
 
 void FileTransfer::Pause()

@@ -27,6 +27,11 @@ public:
         // A message file sent with the mark-delivered flag set; by default
         // its ".OUT" becomes ".OLD".
         std::function<void(const QString& path)> markDelivered;
+        // A picture file's last line went out (link state 33): the picture
+        // exchange ends it. Without a hook ":EOF: " is sent as a line.
+        std::function<void()> pictureSendEnded;
+        // The operator stopped a send.
+        std::function<void()> sendAborted;
     };
 
     // A sent line is cut to this before its codes are expanded, a played

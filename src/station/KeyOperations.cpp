@@ -177,18 +177,28 @@ QByteArray KeyOperations::expand(const QByteArray& text)
 
 void KeyOperations::SendMacroText(const QByteArray& text)
 {
+    sendMessage(text, true);
+}
+
+void KeyOperations::SendMessageText(const QByteArray& text)
+{
+    sendMessage(text, false);
+}
+
+void KeyOperations::sendMessage(const QByteArray& text, bool expandCodes)
+{
     if (hooks_.operatorActivity)
         hooks_.operatorActivity();
     const CommMode m = station_.commMode;
     if (m == CommMode::Baudot || m == CommMode::Cw || m == CommMode::Ascii || m == CommMode::Psk) {
         Flush(FlushReason::Operator);
         Transmit();
-        transmitter_.SendLine(expand(text));
+        transmitter_.SendLine(expandCodes ? expand(text) : text);
         if (station_.settings.rxAfterFileXmit)
             Over();
         return;
     }
-    const QByteArray expanded = expand(text);
+    const QByteArray expanded = expandCodes ? expand(text) : text;
     const bool unlinkedPacket = IsPacketMode(m) && station_.linkState == LinkState::Monitoring;
     if (unlinkedPacket) {
         station_.currentCall.clear();

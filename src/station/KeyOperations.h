@@ -39,6 +39,9 @@ public:
     void SendCallAnnounce();
     // The macro line used by the macro buttons, contest and automatic answers.
     void SendMacroText(const QByteArray& text);
+    // The same for a text sent as it is, no codes expanded: one that holds
+    // another station's words.
+    void SendMessageText(const QByteArray& text);
     QByteArray expand(const QByteArray& text);
 
     // The last formatted contest number ("##"), kept between macros.
@@ -49,6 +52,7 @@ public:
     void setTransmitting(bool on);
 
 private:
+    void sendMessage(const QByteArray& text, bool expandCodes);
     bool psk() const;
     // The soundcard modem in PSK mode, else null.
     SoundcardModem* modem() const;

@@ -44,6 +44,9 @@ TerminalCore::TerminalCore(
     , aprsTable_(station.prompter)
     , aprsTracker_(station, aprsTable_)
     , timedEvents_(station)
+    , pictures_(station)
+    , bbsZapp_(station)
+    , sarex_(station)
 {
     LineDispatcher::Hooks hooks;
     hooks.logQso = [this] { autoLogQso(); };
@@ -94,6 +97,8 @@ TerminalCore::TerminalCore(
     wireSecondLog();
     wireAprs();
     wireTimedEvents();
+    wirePictures();
+    wireZapps();
     receive_.setLineHandler([this](const QByteArray& line) {
         lineWasMail_ = false;
         lineIsOwnEcho_
@@ -210,6 +215,7 @@ StatusBarTexts TerminalCore::refreshStatusBar()
     in.autoQsy = station_.settings.automaticQsyOnDxAlert;
     in.telnetClusterState = dx_.statusText();
     in.contestMode = station_.settings.contestActive;
+    in.sarexMode = sarex_.statusText();
     if (soundcardStatus_)
         soundcardStatus_(in);
     in.linkStateText = linkStateText(station_.linkState,
@@ -258,6 +264,9 @@ void TerminalCore::wireMailbox()
     nclHooks.colourLine = [this] { receive_.colourLastLine(station_.settings.colours.emphasis); };
     nclHooks.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
     nclHooks.connectToStation = [this] { connect_.ConnectToStation(); };
+    nclHooks.sarexOff = [this] { sarex_.setGoForIt(false); };
+    // ":QUU: name" on the link is the other station's offer.
+    nclHooks.startPictureSend = [this] { pictures_.offerLine(dispatcher_.lastLine()); };
     nclHooks.zappStatus = [this](const QString& text) {
         bbsStatus_ = text;
         refreshStatusBar();
@@ -291,6 +300,8 @@ void TerminalCore::wireMailbox()
     h.linkEnding = [this] {
         mail_.AbortMessage();
         ncl_.linkDropped();
+        pictures_.linkDropped();
+        bbsZapp_.linkDropped();
         // Every new QSO starts the script in state 0.
         if (elmer_.active())
             elmer_.load(ElmerEngine::Asker::Station);
@@ -469,6 +480,101 @@ void TerminalCore::perSecond()
     }
 }
 
+void TerminalCore::wireZapps()
+{
+    auto playSound = [this](int index) {
+        if (dispatcher_.hooks().playSound)
+            dispatcher_.hooks().playSound(index);
+    };
+    BbsZapp::Hooks b;
+    b.sendLine = [this](const QByteArray& line) { transmitter_.SendLine(line); };
+    b.setCurrentCall = [this](const QByteArray& call) { setCurrentCall(call); };
+    b.connectToStation = [this] { connect_.ConnectToStation(); };
+    b.playSound = playSound;
+    // As the QTC zapp notes its start: in the running capture, or in a short
+    // automatic one.
+    b.captureNote = [this](const QByteArray& note) {
+        if (capture_.running()) {
+            capture_.CaptureLine(note);
+        } else if (station_.settings.autoCaptureToDisk) {
+            capture_.automaticStart(note);
+            capture_.automaticStop();
+        }
+    };
+    b.colourLine = [this](ColourValue colour) { receive_.colourLastLine(colour); };
+    b.colourColumns = [this] { receive_.colourBbsLine(); };
+    b.statusChanged = [this](const QString& text) {
+        bbsStatus_ = text;
+        refreshStatusBar();
+    };
+    bbsZapp_.setHooks(b);
+
+    SarexWatch::Hooks x;
+    x.playSound = playSound;
+    x.sendLine = [this](const QByteArray& line) { transmitter_.SendLine(line); };
+    x.commandMode = [this] { driver_.run(driver_.commands().cmd(driver_.context())); };
+    x.converseMode = [this] { driver_.run(driver_.commands().conv(driver_.context())); };
+    x.selectPort = [this](int port) { driver_.run(driver_.commands().selectPort(port)); };
+    x.setMaxUsers = [this](int users) { driver_.run(driver_.commands().maxUsers(driver_.context(), users)); };
+    x.retryCall = [this](const QByteArray& call) { autoModes_.PlaceCall(call); };
+    sarex_.setHooks(x);
+
+    // The TNC's echo of a line we sent is no prompt of the board's.
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketLinkedLast, [this](const QByteArray& line) {
+        if (!lineIsOwnEcho_ && station_.linkState == LinkState::Connected)
+            bbsZapp_.linkedLine(line);
+    });
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketMonitoring, [this](const QByteArray& line) {
+        if (lineIsOwnEcho_)
+            return;
+        // The TNC's own reports ("*** CONNECTED to ...") are no frames.
+        if (station_.settings.bbsZapp && !line.startsWith("***"))
+            bbsZapp_.beaconLine(line);
+        sarex_.line(line);
+    });
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketConnecting, [this](const QByteArray& line) {
+        if (!lineIsOwnEcho_)
+            sarex_.line(line);
+    });
+    LineDispatcher::Hooks& h = dispatcher_.hooks();
+    h.connected = [this](const QByteArray& call) { sarex_.connected(call); };
+    h.busy = [this] { sarex_.busy(); };
+}
+
+void TerminalCore::wirePictures()
+{
+    PictureExchange::Hooks h;
+    h.sendMessage = [this](const QByteArray& text) { keys_.SendMessageText(text); };
+    h.sendLine = [this](const QByteArray& line) { transmitter_.SendLine(line); };
+    h.sendFile = [this](const QString& path) { return sendForRemote(path, false); };
+    h.abortFileSend = [this] { transfer_.Abort(); };
+    h.showPicture = [this](const QString& path) { Q_EMIT pictureReceived(path); };
+    h.pauseCapture = [this] {
+        if (!capture_.running())
+            return false;
+        capture_.pause();
+        return true;
+    };
+    h.resumeCapture = [this] { capture_.resume(); };
+    // Called inside a dispatch: the box waits until the line is through.
+    h.warning = [this](const QString& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { station_.prompter.warning(text); }, Qt::QueuedConnection);
+    };
+    pictures_.setHooks(h);
+    transfer_.hooks().pictureSendEnded = [this] { pictures_.fileSendEnded(); };
+    transfer_.hooks().sendAborted = [this] { pictures_.fileSendAborted(); };
+
+    // What the TNC echoes of our own answers is no part of a received file.
+    auto picturesLine = [this](const QByteArray& line) {
+        if (station_.linkState == LinkState::PictureReceiving && lineIsOwnEcho_)
+            return;
+        pictures_.dispatch(line);
+    };
+    dispatcher_.addAnalyser(LineDispatcher::Slot::PacketPictures, picturesLine);
+    dispatcher_.addAnalyser(LineDispatcher::Slot::KeyboardPictures, picturesLine);
+}
+
 void TerminalCore::wireTimedEvents()
 {
     TimedEvents::Hooks& h = timedEvents_.hooks;
@@ -485,6 +591,7 @@ void TerminalCore::wireTimedEvents()
         dispatcher_.startClusterZapp(call);
         refreshStatusBar();
     };
+    h.zappBbs = [this](const QByteArray&) { bbsZapp_.startFromEvent(); };
     h.toggleAutoCq = [this] { autoModes_.ToggleAutoCq(); };
     h.toggleContest = [this] { contest_.toggleContestMode(); };
     h.retry = [this] { autoModes_.RetryCall(); };

@@ -1,12 +1,15 @@
 #pragma once
 #include "aprs/AprsTable.h"
 #include "aprs/AprsTracker.h"
+#include "auto/BbsZapp.h"
 #include "auto/CaptureToDisk.h"
 #include "auto/ElmerEngine.h"
 #include "auto/LineDispatcher.h"
 #include "auto/LurkMonitor.h"
 #include "auto/MessageStore.h"
 #include "auto/NclHost.h"
+#include "auto/PictureExchange.h"
+#include "auto/SarexWatch.h"
 #include "auto/TimedEvents.h"
 #include "auto/WatchedCalls.h"
 #include "contest/ContestLogger.h"
@@ -117,6 +120,11 @@ public:
     // The settings' "APRS Frequency" (MHz as typed) to the radio; false when
     // it is empty or not a number.
     bool tuneToAprsFrequency();
+    // The BBS zapp and SAREX watching.
+    BbsZapp& bbsZapp() { return bbsZapp_; }
+    SarexWatch& sarex() { return sarex_; }
+    // The ":QUU:" picture exchange and the prepared picture.
+    PictureExchange& pictures() { return pictures_; }
     // The events window's logic: a count-down or an alarm, stepped by perSecond().
     TimedEvents& timedEvents() { return timedEvents_; }
     // The parts that copy settings follow them: call once after the settings
@@ -142,6 +150,8 @@ Q_SIGNALS:
     void elmerChanged();
     // A timed event asks the program to close.
     void exitRequested();
+    // A received picture was decoded: the viewer shows it.
+    void pictureReceived(const QString& path);
 
 private:
     void linkLost(const QString& reason);
@@ -154,6 +164,8 @@ private:
     void wireSecondLog();
     void wireAprs();
     void wireTimedEvents();
+    void wirePictures();
+    void wireZapps();
     // A file a remote station asked for: no box when it cannot go out.
     bool sendForRemote(const QString& path, bool markDelivered);
     LogSession::StationHooks makeLogHooks();
@@ -199,4 +211,7 @@ private:
     aprs::AprsTable aprsTable_;
     aprs::AprsTracker aprsTracker_;
     TimedEvents timedEvents_;
+    PictureExchange pictures_;
+    BbsZapp bbsZapp_;
+    SarexWatch sarex_;
 };

@@ -266,6 +266,8 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireAprs();
     wirePsk();
     wireTimedEvents();
+    wireZapps();
+    wirePictures();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;

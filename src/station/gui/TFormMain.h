@@ -33,6 +33,8 @@ class TFormLogStats;
 class TFormchart;
 class TFormAPRS;
 class TFormtimers;
+class TFormJPG;
+class PicturesMenu;
 class TFormPSK31App;
 namespace halvix::psk {
 class SoundcardPsk;
@@ -100,6 +102,7 @@ public:
     TFormAPRS* aprsWindow() const { return aprsWindow_; }
     TFormPSK31App* pskWindow() const { return pskWindow_; }
     TFormtimers* timersWindow() const { return timersWindow_; }
+    TFormJPG* pictureWindow() const { return pictureWindow_; }
     halvix::psk::SoundcardPsk& psk() const { return *psk_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
@@ -166,6 +169,9 @@ private:
     // The PSK engine's side of the station, its window and the mode switch into PSK.
     void wirePsk();
     void wireTimedEvents();
+    // "Zapp BBS", SAREX's indicators; the Pictures menu and the viewer.
+    void wireZapps();
+    void wirePictures();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -247,6 +253,8 @@ private:
     std::unique_ptr<halvix::psk::SoundcardPsk> psk_;
     TFormPSK31App* pskWindow_ = nullptr;
     TFormtimers* timersWindow_ = nullptr;
+    TFormJPG* pictureWindow_ = nullptr;
+    PicturesMenu* picturesMenu_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;

@@ -127,8 +127,47 @@ QWidget* ModePages::buildPacket()
     dcd_->setObjectName(QStringLiteral("DCD"));
     dcd_->setMinimumWidth(32);
     layout->addWidget(dcd_);
+    sarexGroup_ = new QWidget(page);
+    sarexGroup_->setObjectName(QStringLiteral("SarexIndicators"));
+    auto* sarex = new QHBoxLayout(sarexGroup_);
+    sarex->setContentsMargins(0, 0, 0, 0);
+    sarex->addWidget(new QLabel(QStringLiteral("SAREX:"), sarexGroup_));
+    for (const char* name : { "SarexHeard", "SarexConnected", "SarexBusy" }) {
+        auto* label = new QLabel(sarexGroup_);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFrameShape(QFrame::Panel);
+        label->hide();
+        sarex->addWidget(label);
+        sarexLabels_ << label;
+    }
+    auto* reset = new QPushButton(QStringLiteral("Reset"), sarexGroup_);
+    reset->setObjectName(QStringLiteral("SarexReset"));
+    reset->setToolTip(QStringLiteral("Hide the SAREX indicators and count the busy hits from 0"));
+    connect(reset, &QPushButton::clicked, this, &ModePages::sarexResetRequested);
+    sarex->addWidget(reset);
+    sarexGroup_->hide();
+    layout->addWidget(sarexGroup_);
     layout->addStretch();
     return page;
+}
+
+void ModePages::setSarexIndicators(const QStringList& hints)
+{
+    for (int i = 0; i < sarexLabels_.size() && i < hints.size(); ++i) {
+        sarexLabels_[i]->setText(hints[i].trimmed());
+        sarexLabels_[i]->setToolTip(hints[i]);
+    }
+}
+
+void ModePages::showSarexIndicator(int which, bool shown)
+{
+    if (which >= 0 && which < sarexLabels_.size())
+        sarexLabels_[which]->setVisible(shown);
+}
+
+void ModePages::showSarexGroup(bool shown)
+{
+    sarexGroup_->setVisible(shown);
 }
 
 QWidget* ModePages::buildRttyPanel()

@@ -27,6 +27,11 @@ public:
     QWidget* rttyPanel() const { return rttyPanel_; }
     QLabel* dcdIndicator() const { return dcd_; }
     QCheckBox* mconnected() const { return mcon_; }
+    // The SAREX indicators of the packet page (0 heard, 1 connected, 2 busy;
+    // the hint is the caption) and their group.
+    void setSarexIndicators(const QStringList& hints);
+    void showSarexIndicator(int which, bool shown);
+    void showSarexGroup(bool shown);
 
     // Shows the start-up values without sending anything.
     void setValuesQuietly();
@@ -43,6 +48,8 @@ Q_SIGNALS:
     void voiceRequested(int number);
     // The "SELCAL" box changed while a selcal message was being captured.
     void selcalCaptureEnds();
+    // The operator hides the SAREX indicators again.
+    void sarexResetRequested();
 
 private:
     QWidget* buildPacket();
@@ -58,6 +65,8 @@ private:
     Transmitter& transmitter_;
     bool quiet_ = false;
     QWidget* rttyPanel_ = nullptr;
+    QWidget* sarexGroup_ = nullptr;
+    QList<QLabel*> sarexLabels_;
     QLabel* dcd_ = nullptr;
     QCheckBox* mcon_ = nullptr;
     QButtonGroup* channel_ = nullptr;
