@@ -187,7 +187,9 @@ void KeyOperations::SendMessageText(const QByteArray& text)
 
 void KeyOperations::sendMessage(const QByteArray& text, bool expandCodes)
 {
-    if (hooks_.operatorActivity)
+    // A macro is the operator's; a verbatim message is the station's own
+    // answer in an exchange, whose link state must stay.
+    if (expandCodes && hooks_.operatorActivity)
         hooks_.operatorActivity();
     const CommMode m = station_.commMode;
     if (m == CommMode::Baudot || m == CommMode::Cw || m == CommMode::Ascii || m == CommMode::Psk) {

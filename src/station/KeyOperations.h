@@ -40,7 +40,8 @@ public:
     // The macro line used by the macro buttons, contest and automatic answers.
     void SendMacroText(const QByteArray& text);
     // The same for a text sent as it is, no codes expanded: one that holds
-    // another station's words.
+    // another station's words. It is the station's, not the operator's: the
+    // link state stays.
     void SendMessageText(const QByteArray& text);
     QByteArray expand(const QByteArray& text);
 

@@ -4,16 +4,39 @@
 #include "support/LiveStation.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 bool set(LiveStation& station, const char* name, const QString& value)
 {
     return station.ctl({ QStringLiteral("set"), QString::fromLatin1(name), value }).exitCode == 0;
+}
+
+QByteArray packetIni(const char* call)
+{
+    return QByteArray("[My Station]\nMycallsign=") + call
+        + "\nTNC=PK232\nShut down delay=0\n"
+          "[Serial Port]\nCOM Port=1\nTerminal CR/LF delay=0\n";
+}
+
+bool promptShown(LiveStation& station, const QString& text)
+{
+    return waitUntil([&] { return station.ctl({ QStringLiteral("prompts") }).out.contains(text); }, 10000);
+}
+
+std::string seen(const CtlWatch& watch)
+{
+    return watch.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
@@ -53,4 +76,73 @@ TEST(TimedEventsByScript, ACountDownStartsAutomaticCqOnTime)
     EXPECT_EQ(
         station.ctl({ QStringLiteral("text"), QStringLiteral("CountdownEnabled") }).out.trimmed(), "false");
     EXPECT_TRUE(station.stop());
+}
+
+// Q1ABC links to Q2BBB over the simulated channel and offers a JPEG with
+// ":QUU:"; Q2BBB takes it into its Pictures folder, decodes it and shows it.
+TEST(PicturesByScript, AJpegOfferedOverTheChannelArrivesWholeAndIsShown)
+{
+    QTemporaryDir air;
+    ASSERT_TRUE(air.isValid());
+    const QString channel = air.filePath(QStringLiteral("air"));
+    auto options = [&](const char* call) {
+        LiveStation::Options o(packetIni(call));
+        o.channel = channel;
+        o.call = QString::fromLatin1(call);
+        return o;
+    };
+    LiveStation a(options("Q1ABC"));
+    LiveStation b(options("Q2BBB"));
+    ASSERT_TRUE(a.start()) << a.failure().toStdString();
+    ASSERT_TRUE(b.start()) << b.failure().toStdString();
+    auto watchA = a.watch();
+    auto watchB = b.watch();
+    ASSERT_TRUE(watchA && watchB);
+
+    // A small picture of A's.
+    QImage image(96, 64, QImage::Format_RGB32);
+    QPainter paint(&image);
+    paint.fillRect(image.rect(), QColor(20, 60, 140));
+    paint.fillRect(QRect(10, 10, 40, 30), QColor(240, 200, 40));
+    paint.end();
+    const QString jpeg = QDir(a.stationDir()).filePath(QStringLiteral("Pictures/shack.jpg"));
+    ASSERT_TRUE(image.save(jpeg, "JPG"));
+    QFile original(jpeg);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+
+    ASSERT_EQ(a.ctl({ QStringLiteral("trigger"), QStringLiteral("AttemptQSO1") }).exitCode, 0);
+    ASSERT_TRUE(promptShown(a, QStringLiteral("Which Station ?")));
+    ASSERT_EQ(a.ctl({ QStringLiteral("answer"), QStringLiteral("OK"), QStringLiteral("Q2BBB") }).exitCode, 0);
+    ASSERT_FALSE(
+        watchA->waitForLine(QStringLiteral("LineReceived\t*** CONNECTED to Q2BBB"), {}, 15000).isEmpty())
+        << seen(*watchA);
+    ASSERT_FALSE(
+        watchB->waitForLine(QStringLiteral("LineReceived\t"), QStringLiteral("*** CONNECTED to Q1ABC"), 15000)
+            .isEmpty())
+        << seen(*watchB);
+
+    ASSERT_EQ(a.ctl({ QStringLiteral("trigger"), QStringLiteral("QUUUploadPicture1") }).exitCode, 0);
+    ASSERT_TRUE(promptShown(a, QStringLiteral("JPG or UUE File to Send ?")));
+    ASSERT_EQ(a.ctl({ QStringLiteral("answer"), QStringLiteral("Open"), jpeg }).exitCode, 0);
+
+    // B answers the offer, the file comes, and at its end B shows it.
+    ASSERT_FALSE(watchA->waitForLine(QStringLiteral("LineReceived\t:QRV: shack.uue"), {}, 20000).isEmpty())
+        << seen(*watchA) << "\nA sent: " << a.transcript().toStdString() << "\nB: " << seen(*watchB);
+    ASSERT_FALSE(watchA->waitForLine(QStringLiteral("LineReceived\t:QSL:"), {}, 90000).isEmpty())
+        << seen(*watchA);
+    const QString received = QDir(b.stationDir()).filePath(QStringLiteral("Pictures/shack.jpg"));
+    QFile got(received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << received.toStdString();
+    EXPECT_EQ(got.readAll(), bytes) << "the picture arrives byte for byte";
+    EXPECT_TRUE(waitUntil([&] {
+        return b.ctl({ QStringLiteral("windows") }).out.contains("TFormJPG\tshack.jpg");
+    })) << b.ctl({ QStringLiteral("windows") }).out.toStdString();
+    const QString shot = air.filePath(QStringLiteral("picture.png"));
+    EXPECT_EQ(b.ctl({ QStringLiteral("picture"), QStringLiteral("TFormJPG"), shot }).exitCode, 0);
+    // HALVIX_TEST_PICTURES=DIR keeps the window's picture for a look.
+    if (const QString keep = qEnvironmentVariable("HALVIX_TEST_PICTURES"); !keep.isEmpty())
+        QFile::copy(shot, QDir(keep).filePath(QStringLiteral("picture-window.png")));
+    EXPECT_TRUE(a.stop());
+    EXPECT_TRUE(b.stop());
 }
