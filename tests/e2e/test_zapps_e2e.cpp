@@ -146,3 +146,60 @@ TEST(PicturesByScript, AJpegOfferedOverTheChannelArrivesWholeAndIsShown)
     EXPECT_TRUE(a.stop());
     EXPECT_TRUE(b.stop());
 }
+
+// A BBS zapp against a board the test plays on the channel: the list, the
+// bulletins whose lines hold the scan words, the own mail, the custom
+// command, the reads, the sign-off; the command file is kept numbered.
+TEST(BbsZappByScript, ReadsExactlyTheBulletinsThatHoldTheScanWords)
+{
+    QTemporaryDir air;
+    ASSERT_TRUE(air.isValid());
+    const QString channel = air.filePath(QStringLiteral("air"));
+    LiveStation::Options o(
+        packetIni("Q1ABC") + "[BBS Zapp]\nBBS_callsign=Q9BBS\nScan word 0=DX\nScan word 1=CONTEST\n");
+    o.channel = channel;
+    o.call = QStringLiteral("Q1ABC");
+    LiveStation station(o);
+    ASSERT_TRUE(station.start()) << station.failure().toStdString();
+    ChannelTnc board(channel, QStringLiteral("Q9BBS"));
+    ASSERT_TRUE(board.start()) << board.failure().toStdString();
+
+    ASSERT_EQ(station.ctl({ QStringLiteral("trigger"), QStringLiteral("ZappBBS1") }).exitCode, 0);
+    ASSERT_TRUE(promptShown(station, QStringLiteral("Which BBS ?")));
+    ASSERT_EQ(
+        station.ctl({ QStringLiteral("answer"), QStringLiteral("OK"), QStringLiteral("Q9BBS") }).exitCode, 0);
+    ASSERT_TRUE(board.waitFor("*** CONNECTED to Q1ABC", 20000)) << board.received().constData();
+
+    // The board answers each command with its text and the prompt.
+    QList<QByteArray> commands;
+    auto expect = [&](const QByteArray& command, const QByteArray& reply) {
+        if (!board.waitFor(command + "\r", 20000))
+            return false;
+        commands << command;
+        board.clear();
+        return board.write(reply);
+    };
+    ASSERT_TRUE(board.write("Welcome to the Q9BBS board\rQ9BBS>\r"));
+    ASSERT_TRUE(expect("L",
+        "Msg# Size To From Subject\r"
+        "101 1200 ALL Q2AAA DX news from the south\r"
+        "102 800 ALL Q3BBB swap meet on Sunday\r"
+        "103 2000 ALL Q4CCC CONTEST results\r"
+        "104 500 ALL Q5DDD weather\r"
+        "dx 10 ALL Q6EEE not a number\r"
+        "Q9BBS>\r"))
+        << board.received().constData();
+    ASSERT_TRUE(expect("LM", "No messages for Q1ABC\rQ9BBS>\r"));
+    ASSERT_TRUE(expect("RM", "No messages\rQ9BBS>\r"));
+    ASSERT_TRUE(expect("KM", "Nothing to kill\rQ9BBS>\r"));
+    ASSERT_TRUE(expect("R 101", "DX news: the south is loud on 20 m\rQ9BBS>\r"));
+    ASSERT_TRUE(expect("R 103", "CONTEST results: well done all\rQ9BBS>\r"));
+    ASSERT_TRUE(board.waitFor("B\r", 20000)) << board.received().constData();
+    EXPECT_EQ(commands, QList<QByteArray>({ "L", "LM", "RM", "KM", "R 101", "R 103" }));
+
+    // The command file of the run is kept under the first free number.
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(QDir(station.stationDir()).filePath("Q9BBS.000")); }))
+        << QDir(station.stationDir()).entryList().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(station.stationDir()).filePath("Q9BBS.BBS")));
+    EXPECT_TRUE(station.stop());
+}
