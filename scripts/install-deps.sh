@@ -16,6 +16,7 @@ packages=(
   libhamlib-utils
   direwolf  # its decode_aprs checks the APRS parser (tests only)
   libcsv-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-webengine-dev  # the browser window
   trustedqsl  # its Cabrillo reader checks the logs we write (tests only)
   poppler-utils
   fonts-dejavu-core

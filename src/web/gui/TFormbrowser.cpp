@@ -1,0 +1,1 @@
+#include "web/gui/TFormbrowser.h"
