@@ -74,13 +74,10 @@ QString SoundcardPsk::statusCodeText(int code)
     case 3:
         return QStringLiteral("Status change: Code 3");
     case 10:
-        return QStringLiteral("Memory allocation error");
     case 11:
-        return QStringLiteral("Cannot open sound card");
     case 12:
-        return QStringLiteral("Sound card failure");
     case 13:
-        return QStringLiteral("Sound card already in use");
+        return startErrorText(code); // a failure while running reads as at the start
     default:
         return QStringLiteral("Undefined error: code %1").arg(code);
     }
