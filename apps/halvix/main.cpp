@@ -15,6 +15,7 @@
 #include "psk/SoundcardPsk.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
+#include "web/gui/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     // Qt's own file dialogs: scripts answer them over the bus, offscreen too.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The browser window: before the application object, as Qt WebEngine needs.
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -402,10 +402,10 @@ struct Settings {
 
     // Internet. "Callsign lookup" and "Halvix home" are older names of
     // "URL QSL lookup" and "URL Q3CCC home".
-    QString urlTropo = QStringLiteral("https://tropo.example.org/forecast.html");
-    QString urlQslLookup = QStringLiteral("https://callbook.example.org/callsign.html?callsign=");
+    QString urlTropo = QStringLiteral("https://www.dxinfocentre.com/tropo.html");
+    QString urlQslLookup = QStringLiteral("https://www.qrz.com/db/");
     QString urlQ3cccHome = QStringLiteral("https://halvix.example.org/");
-    QString urlEqsl = QStringLiteral("https://eqsl.example.org/qslcard/");
+    QString urlEqsl = QStringLiteral("https://www.eqsl.cc/qslcard/");
 
     // Telnet
     bool telnetAutoConnect = false; // "Auto connect"

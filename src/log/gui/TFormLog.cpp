@@ -258,6 +258,7 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(find, "Prefix", [this] { run([this] { ops_.searchPrefix(); }); });
     add(find, "Find call in Log", [this] { run([this] { ops_.goToNearestCall(station_.currentCall); }); });
     add(find, "Find call in Second Log", [this] { Q_EMIT findInSecondLogRequested(station_.currentCall); });
+    add(find, "Look up call", [this] { Q_EMIT lookUpCallRequested(ops_.entry.call.trimmed()); });
     find->addSeparator();
     add(find, "Last date", [this] { run([this] { ops_.lastDate(); }); });
     add(find, "Last date && Hide Log", [this] {

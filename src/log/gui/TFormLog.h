@@ -84,6 +84,9 @@ Q_SIGNALS:
     void chartRequested(bool plot);
     void cardFileRequested();
     void findInSecondLogRequested(const QByteArray& call);
+    // "Look up call": the web look-up of the entry line's call (a row
+    // chosen in the grid is in the entry line).
+    void lookUpCallRequested(const QByteArray& call);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -268,6 +268,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireTimedEvents();
     wireZapps();
     wirePictures();
+    wireWeb();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;

@@ -33,6 +33,7 @@ class TFormLogStats;
 class TFormchart;
 class TFormAPRS;
 class TFormtimers;
+class TFormbrowser;
 class TFormJPG;
 class PicturesMenu;
 class TFormPSK31App;
@@ -103,6 +104,7 @@ public:
     TFormPSK31App* pskWindow() const { return pskWindow_; }
     TFormtimers* timersWindow() const { return timersWindow_; }
     TFormJPG* pictureWindow() const { return pictureWindow_; }
+    TFormbrowser* browserWindow() const { return browser_; }
     halvix::psk::SoundcardPsk& psk() const { return *psk_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
@@ -172,6 +174,8 @@ private:
     // "Zapp BBS", SAREX's indicators; the Pictures menu and the viewer.
     void wireZapps();
     void wirePictures();
+    // The browser window and the web look-ups.
+    void wireWeb();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -255,6 +259,7 @@ private:
     TFormtimers* timersWindow_ = nullptr;
     TFormJPG* pictureWindow_ = nullptr;
     PicturesMenu* picturesMenu_ = nullptr;
+    TFormbrowser* browser_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
