@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <complex>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -61,26 +62,79 @@ TEST(Varicode, DecoderRecoversBytesAndIgnoresOverlongRuns)
         EXPECT_EQ(out[size_t(b)], b);
 }
 
-TEST(Viterbi, CorrectsScatteredErrors)
+namespace {
+
+// The symbols that carry `bits` (QPSK), as they lie against a carrier
+// reference turned by `quarterTurns`.
+std::vector<std::complex<float>> qpskSymbols(const std::vector<int>& bits, int quarterTurns = 0)
+{
+    static const std::complex<float> kTurn[4] = { { 1, 0 }, { 0, 1 }, { -1, 0 }, { 0, -1 } };
+    ConvEncoder enc;
+    int phase = quarterTurns;
+    std::vector<std::complex<float>> out;
+    for (int b : bits) {
+        phase = (phase + ConvEncoder::quarterTurnsFor(enc.push(b))) & 3;
+        out.push_back(kTurn[phase]);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Viterbi, CorrectsScatteredErrorsAtAnyCarrierPhase)
 {
     std::mt19937 rng(7);
-    ConvEncoder enc;
-    ViterbiDecoder dec;
-    std::vector<int> in, out;
-    for (int i = 0; i < 2000; ++i) {
-        const int b = int(rng() & 1u);
-        in.push_back(b);
-        const int s = enc.push(b);
-        float a = (s & 2) ? 1.0f : -1.0f, c = (s & 1) ? 1.0f : -1.0f;
-        if (i % 37 == 5)
-            a = -a; // a wrong first bit now and then
-        const int r = dec.push(a, c);
-        if (r >= 0)
-            out.push_back(r);
+    std::vector<int> in;
+    for (int i = 0; i < 2000; ++i)
+        in.push_back(int(rng() & 1u));
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(turns);
+        auto symbols = qpskSymbols(in, turns);
+        for (size_t i = 5; i < symbols.size(); i += 37)
+            symbols[i] *= std::complex<float>(0, 1); // a symbol read a quarter turn off now and then
+        ViterbiDecoder dec;
+        std::vector<int> out;
+        for (const auto& s : symbols) {
+            const int r = dec.push(s);
+            if (r >= 0)
+                out.push_back(r);
+        }
+        ASSERT_GT(out.size(), 1900u);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], in[i]) << i;
     }
-    ASSERT_GT(out.size(), 1900u);
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(out[i], in[i]) << i;
+}
+
+// The QPSK squelch reads the spread of the path metrics: a signal that fits
+// the code stands far apart from noise and from a carrier held a quarter of
+// the baud rate off (each symbol a further quarter turn round).
+TEST(Viterbi, PathMetricSpreadTellsTheCodeFromNoiseAndFalseLocks)
+{
+    std::mt19937 rng(3);
+    std::vector<int> bits;
+    for (int i = 0; i < 3000; ++i)
+        bits.push_back(int(rng() & 1u));
+    const auto clean = qpskSymbols(bits);
+    std::normal_distribution<float> g(0.0f, 0.7f);
+    std::vector<std::complex<float>> noise, falseLock;
+    for (size_t i = 0; i < clean.size(); ++i) {
+        noise.emplace_back(g(rng), g(rng));
+        falseLock.push_back(clean[i] * std::polar(1.0f, float(M_PI / 2) * float(i % 4)));
+    }
+    auto meanSpread = [](const std::vector<std::complex<float>>& symbols) {
+        ViterbiDecoder dec;
+        double sum = 0.0;
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            dec.push(symbols[i]);
+            if (i >= 100)
+                sum += dec.spread();
+        }
+        return sum / double(symbols.size() - 100);
+    };
+    const double s = meanSpread(clean), n = meanSpread(noise), f = meanSpread(falseLock);
+    EXPECT_GT(s, 5.0);
+    EXPECT_LT(n, 3.0);
+    EXPECT_LT(f, 3.5);
 }
 
 // Every mode, both sidebands, every byte value through transmit and receive.
@@ -138,19 +192,64 @@ void addNoise(std::vector<float>& audio, double snrDb, unsigned seed)
 
 TEST(Loopback, WeakOffsetSignalIsReadWholeWithTheSquelchSet)
 {
-    // -9.5 dB in 2500 Hz, 18 Hz off the dial, squelch 15: the carrier is
-    // caught late in the preamble and the squelch opens after the first
+    // Weak, 18 Hz off the dial, squelch 15: the carrier is caught late in
+    // the preamble (or after it) and the squelch opens after the first
     // words; they must still be printed, and nothing of the noise around.
+    // QPSK is read (and its squelch opens) about 2 dB deeper in the noise.
     const QByteArray text("cq cq de halvix halvix pse k");
-    for (int code : { 0, 1 })
+    const struct {
+        int code;
+        double snrDb;
+    } cases[] = { { 0, -9.5 }, { 1, -9.5 }, { 1, -12.0 } };
+    for (const auto& c : cases)
         for (unsigned seed : { 5u, 6u, 7u }) {
-            SCOPED_TRACE(testing::Message() << "mode " << code << " seed " << seed);
-            auto audio = encodeText(text, PskMode::fromCode(code), 1018.0, 0.3, 0.5);
-            addNoise(audio, -9.5, seed);
+            SCOPED_TRACE(
+                testing::Message() << "mode " << c.code << " at " << c.snrDb << " dB, seed " << seed);
+            auto audio = encodeText(text, PskMode::fromCode(c.code), 1018.0, 0.3, 0.5);
+            addNoise(audio, c.snrDb, seed);
             DecodeOptions o;
-            o.mode = PskMode::fromCode(code);
+            o.mode = PskMode::fromCode(c.code);
             EXPECT_EQ(decodeAudio(audio, o).toStdString(), text.toStdString());
         }
+}
+
+TEST(Loopback, FastModesStartCleanlyOnAStrongSignal)
+{
+    // PSK63 and PSK125 off the dial, with a neighbour as strong (a PSK31
+    // station as many signal widths away as 100 Hz are beside PSK31), at
+    // +10 dB and with no noise at all (where the neighbour's skirts are all
+    // there is before the over): the text comes out whole from its first
+    // character, with nothing before or after it.
+    const QByteArray text("cq cq de halvix halvix pse k");
+    const struct {
+        int code;
+        double offsetHz;
+        bool noise;
+    } cases[] = {
+        { 8, 11.4, false },
+        { 8, -7.6, false },
+        { 9, 17.1, false },
+        { 9, -15.2, true },
+        { 16, -9.5, false },
+        { 16, 0.0, false },
+        { 17, 9.5, false },
+        { 17, -19.0, true },
+    };
+    for (const auto& c : cases) {
+        const PskMode mode = PskMode::fromCode(c.code);
+        SCOPED_TRACE(testing::Message()
+            << "mode " << c.code << " at " << c.offsetHz << " Hz" << (c.noise ? ", +10 dB" : ", no noise"));
+        auto audio = encodeText(text, mode, 1000.0 + c.offsetHz, 0.3, 0.5);
+        const auto neighbour = encodeText(
+            QByteArray(60, 'e'), PskMode {}, 1000.0 + c.offsetHz + 100.0 * mode.baud() / 31.25, 0.3, 0.0);
+        if (c.noise)
+            addNoise(audio, 10.0, 9);
+        for (size_t i = 0; i < audio.size() && i < neighbour.size(); ++i)
+            audio[i] += neighbour[i];
+        DecodeOptions o;
+        o.mode = mode;
+        EXPECT_EQ(decodeAudio(audio, o).toStdString(), text.toStdString());
+    }
 }
 
 TEST(Loopback, TextAfterACarrierDropoutIsNeitherLostNorRepeated)
@@ -279,7 +378,7 @@ TEST(Receiver, NoiseAloneNeverPrintsWithTheSquelchSet)
     std::vector<float> noise(8000 * 120);
     for (auto& s : noise)
         s = g(rng);
-    for (int code : { 0, 1 }) {
+    for (int code : { 0, 1, 8, 9, 16, 17 }) {
         DecodeOptions o;
         o.mode = PskMode::fromCode(code);
         EXPECT_EQ(decodeAudio(noise, o), QByteArray()) << code;

@@ -13,6 +13,12 @@ int ConvEncoder::outputFor(unsigned reg)
     return a << 1 | b;
 }
 
+int ConvEncoder::quarterTurnsFor(int symbol)
+{
+    static constexpr int kTurns[4] = { 2, 1, 3, 0 }; // 00, 01, 10, 11
+    return kTurns[symbol & 3];
+}
+
 int ConvEncoder::push(int bit)
 {
     reg_ = ((reg_ << 1) | unsigned(bit & 1)) & 0x1Fu;
@@ -33,47 +39,58 @@ void ViterbiDecoder::reset()
         h.fill(0);
     pos_ = 0;
     filled_ = 0;
+    spread_ = 0.0f;
 }
 
-int ViterbiDecoder::push(float softFirst, float softSecond)
+// A state is (code state << 2) | carrier phase in quarter turns; the code
+// state holds the four newest input bits, the newest lowest.
+int ViterbiDecoder::push(std::complex<float> symbol)
 {
-    std::array<float, 16> next;
+    // The metric of a symbol at each of the four phases.
+    const float at[4] = { symbol.real(), symbol.imag(), -symbol.real(), -symbol.imag() };
+    std::array<float, kStates> next;
     next.fill(-std::numeric_limits<float>::infinity());
-    auto& decisions = history_[std::size_t(pos_)];
+    auto& from = history_[std::size_t(pos_)];
     for (unsigned s = 0; s < 16; ++s) {
         for (unsigned u = 0; u < 2; ++u) {
             const unsigned reg = (s << 1) | u;
             const unsigned ns = reg & 0xFu;
-            const int out = ConvEncoder::outputFor(reg);
-            const float m
-                = metric_[s] + ((out & 2) ? softFirst : -softFirst) + ((out & 1) ? softSecond : -softSecond);
-            if (m > next[ns]) {
-                next[ns] = m;
-                decisions[ns] = uint8_t((s >> 3) & 1u);
+            const int turns = ConvEncoder::quarterTurnsFor(ConvEncoder::outputFor(reg));
+            for (unsigned p = 0; p < 4; ++p) {
+                const unsigned np = (p + unsigned(turns)) & 3u;
+                const float m = metric_[s << 2 | p] + at[np];
+                const unsigned to = ns << 2 | np;
+                if (m > next[to]) {
+                    next[to] = m;
+                    from[to] = uint8_t(s << 2 | p);
+                }
             }
         }
     }
-    // Keep the metrics bounded.
+    // Keep the metrics bounded: the best path sits at 0.
     float best = next[0];
     unsigned bestState = 0;
-    for (unsigned s = 1; s < 16; ++s)
+    for (unsigned s = 1; s < kStates; ++s)
         if (next[s] > best) {
             best = next[s];
             bestState = s;
         }
-    for (unsigned s = 0; s < 16; ++s)
+    float lag = 0.0f;
+    for (unsigned s = 0; s < kStates; ++s) {
         metric_[s] = next[s] - best;
+        lag -= metric_[s];
+    }
+    spread_ = lag / float(kStates - 1);
 
     int result = -1;
     if (filled_ >= depth_ - 1) {
         unsigned state = bestState;
         int p = pos_;
         for (int i = 0; i < depth_ - 1; ++i) {
-            const unsigned dropped = history_[std::size_t(p)][state];
-            state = (state >> 1) | (dropped << 3);
+            state = history_[std::size_t(p)][state];
             p = (p + depth_ - 1) % depth_;
         }
-        result = int(state & 1u);
+        result = int((state >> 2) & 1u);
     } else {
         ++filled_;
     }

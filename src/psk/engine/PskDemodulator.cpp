@@ -14,33 +14,63 @@ namespace {
     constexpr float kTimingAcquire = 1.0f / 10.0f;
     constexpr float kPllPhase = 0.15f; // carrier loop, per symbol
     constexpr float kPllRate = 0.005f;
-    constexpr float kPllAcquire = 3.0f; // loop bandwidth factor before lock
+    constexpr float kPllRateQpsk = 0.002f; // narrower: QPSK decisions are wrong more often
+    constexpr float kPllAcquire = 3.0f; // BPSK: loop bandwidth factor before lock
     constexpr int kPllAcquireBelow = 20; // quality under which it applies
     constexpr int kQpskSteadyFrom = 10; // QPSK quality from which the spectrum only corrects false locks
-    constexpr int kPreambleRun = 8; // reversals in a row that make a QPSK preamble
     constexpr int kSeenLooks = 8; // spectrum looks (128 ms apart)
     constexpr double kSeenAboveNoise = 2.2; // power in the signal's width over the noise's
+    constexpr double kDynamicRange = 1e-6; // the least noise per bin, of the strongest bin
     constexpr float kFreqGain = 0.003f;
     constexpr float kFreqGainAcquire = 0.08f; // frequency discriminator gain
     constexpr float kFreqAverage = 1.0f / 16.0f;
-    // Quality: the average of cos(2 phi) (BPSK) or cos(4 phi) (QPSK) over the
-    // symbols, rescaled so that what noise alone reaches reads as 0.
+    // Quality: the average over the symbols of cos(2 phi) (BPSK), or of the
+    // Viterbi decoder's path metric spread as a share of a clean signal's
+    // (QPSK; noise alone averages 0.41), rescaled so that what noise alone
+    // reaches reads as 0.
+    constexpr float kSpreadClean = 5.7f;
     constexpr float kQualityAverage[2] = { 1.0f / 48.0f, 1.0f / 64.0f };
-    constexpr float kQualityFloor[2] = { 0.15f, 0.12f };
+    constexpr float kQualityFloor[2] = { 0.15f, 0.55f };
     constexpr float kQualityFastAverage = 1.0f / 16.0f;
-    constexpr float kQualityFastFloor[2] = { 0.5f, 0.45f };
+    constexpr float kQualityFastFloor[2] = { 0.5f, 0.75f };
+    // QPSK preamble: the reversals' mean step (see reversalAvg_) must be at
+    // least this share of the steps' size, after this many symbols, with
+    // fewer than this share of quarter-turn steps (text has about half).
+    constexpr float kReversalAverage = 1.0f / 16.0f;
+    constexpr float kReversalCoherence = 0.6f;
+    constexpr long long kReversalAfter = 32;
+    constexpr float kQuarterAverage = 1.0f / 8.0f;
+    constexpr float kQuarterShare = 0.4f;
+    constexpr float kPreambleFll = 0.3f; // share of the preamble's frequency error taken per symbol
+    // QPSK probes (see Probe): 2 * kProbeSide + 1 of them, kProbeSpacing of
+    // the baud rate apart; their loops pull in from half that, and a probe
+    // takes over at this quality.
+    constexpr int kProbeSide = 12;
+    constexpr float kProbeSpacing = 1.0f / 64.0f;
+    constexpr float kProbePhase = 0.15f;
+    constexpr float kProbeRate = 0.005f;
+    constexpr float kProbeAverage = 0.05f;
+    constexpr float kProbeTakeOver = 20.0f;
     constexpr int kImdWindowSymbols = 16;
     // Zero bits in a row that only an idle signal sends (text has at most two).
     constexpr int kIdleRun = 12;
     constexpr int kOpenAfter = 12; // symbols of open squelch before text counts
+    constexpr int kTailSymbols = 8; // QPSK: symbols before a carrier vanished that print nothing
     constexpr int kReplaySeconds = 16; // audio decoded again when the squelch opens
     constexpr int kResumeSeconds = 2; // time that second decoding needs to lock
     constexpr size_t kHeldMax = 320; // characters kept from it (16 s at 125 baud)
     // The carrier counts as gone when its power over the last symbols falls
     // below this share of what it was while the squelch was open.
     constexpr float kPowerShort = 1.0f / 3.0f;
+    constexpr float kPowerShortQpsk = 1.0f / 6.0f; // longer: weak QPSK is decodable deeper in the noise
     constexpr float kPowerOpen = 1.0f / 32.0f;
     constexpr float kGoneBelow = 0.4f;
+    // QPSK is decoded where single symbols fade to nothing now and then; a
+    // single faded symbol counts as the carrier gone only while the symbols'
+    // size varies this little (see sizeScatter_; about 13 dB SNR).
+    constexpr float kTightScatter = 0.025f;
+    constexpr float kSizeScatterAverage = 1.0f / 8.0f;
+    constexpr float kStrongScatter = 0.02f; // about 14 dB: a signal that keeps its lock
     constexpr float kIsi = 1.0f / 6.0f; // overlap of adjacent symbols after the filter
 
     nco_crcf ncoOf(void* p)
@@ -100,9 +130,13 @@ void PskDemodulator::resetState()
     ampAvg_ = 0.0f;
     lastDecision_ = { 1.0f, 0.0f };
     prevY_ = {};
-    revRun_ = 0;
-    stepAvg_ = 0.0f;
     freqAvg_ = 0.0f;
+    symbolMag_ = 0.0f;
+    sizeScatter_ = 1.0f;
+    reversalAvg_ = {};
+    stepMag_ = 0.0f;
+    quarterAvg_ = 0.5f;
+    probing_ = false;
     qualityAvg_ = 0.0f;
     qualityFast_ = 0.0f;
     openRun_ = 0;
@@ -116,6 +150,7 @@ void PskDemodulator::resetState()
     zeroRun_ = 0;
     symbolCount_ = 0;
     forceOpenUntil_ = 0;
+    replayAfter_ = 0;
     powerHistory_.fill(0.0f);
     pending_.clear();
     history_.assign(size_t(kReplaySeconds * sampleRate_), 0.0f);
@@ -149,7 +184,10 @@ void PskDemodulator::retune(double hz)
 {
     const double lo = std::max(0.0, centre_ - afcLimit_);
     const double hi = std::min(sampleRate_ / 2.0, centre_ + afcLimit_);
+    const double before = freq_;
     freq_ = std::clamp(hz, lo, hi);
+    // The symbol steps averaged so far were taken at the old frequency.
+    reversalAvg_ *= std::polar(1.0f, float((before - freq_) * 2.0 * M_PI / mode_.baud()));
     nco_crcf_set_frequency(ncoOf(nco_), float(2.0 * M_PI * freq_ / sampleRate_));
 }
 
@@ -272,10 +310,27 @@ void PskDemodulator::symbolAt(std::complex<float> y)
         d = u.imag() >= 0.0f ? std::complex<float>(0, 1) : std::complex<float>(0, -1);
     }
 
-    // Signal quality: how tightly the symbols sit on the constellation.
+    // QPSK decoding: the Viterbi decoder takes the symbol as it lies against
+    // the carrier reference (mirrored for the lower sideband), with its soft
+    // value intact.
+    int decoded = -1;
+    if (mode_.qpsk) {
+        const std::complex<float> v = u / refMag;
+        decoded = viterbi_.push(mode_.lsb ? std::conj(v) : v);
+        symbolMag_ += 0.25f * (std::abs(v) - symbolMag_);
+        const float dev = std::abs(v) - 1.0f;
+        sizeScatter_ += kSizeScatterAverage * (std::min(dev * dev, 1.0f) - sizeScatter_);
+    }
+
+    // Signal quality. BPSK: how tightly the symbols sit on the constellation.
+    // QPSK: how far the decoder's best path stands ahead of the others (for
+    // the size of the symbols), which also tells a false lock's symbols,
+    // which do not fit the code, from a signal's.
     // Digital silence carries no phase at all: it is not a signal.
-    const float ang = std::arg(u);
-    const float fold = std::norm(y) > 1e-14f ? std::cos((mode_.qpsk ? 4.0f : 2.0f) * ang) : 0.0f;
+    float fold = 0.0f;
+    if (std::norm(y) > 1e-14f)
+        fold = mode_.qpsk ? viterbi_.spread() / (kSpreadClean * std::max(symbolMag_, 1e-6f))
+                          : std::cos(2.0f * std::arg(u));
     qualityAvg_ += kQualityAverage[mode_.qpsk ? 1 : 0] * (fold - qualityAvg_);
     qualityFast_ += kQualityFastAverage * (fold - qualityFast_);
     // A carrier that vanishes (end of an over) closes the squelch at once:
@@ -284,8 +339,9 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     // their slow average would print the noise that follows as text.
     // The level learnt while open is kept after the squelch closes (a single
     // weak symbol may close it first) and forgotten once it has done this.
-    powerShort_ += kPowerShort * (std::norm(y) - powerShort_);
-    bool vanished = std::norm(y) < 1e-14f || mag < 0.1f * refMag;
+    powerShort_ += (mode_.qpsk ? kPowerShortQpsk : kPowerShort) * (std::norm(y) - powerShort_);
+    const bool tight = !mode_.qpsk || sizeScatter_ < kTightScatter;
+    bool vanished = std::norm(y) < 1e-14f || (tight && mag < 0.1f * refMag);
     if (powerOpen_ > 0.0f && powerShort_ < kGoneBelow * powerOpen_) {
         vanished = true;
         qualityAvg_ = qualityFast_ = 0.0f;
@@ -293,13 +349,20 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     } else if (openRun_ >= kOpenAfter) {
         powerOpen_ += kPowerOpen * (std::norm(y) - powerOpen_);
     }
+    const bool wasOpen = openRun_ >= kOpenAfter;
     openRun_ = squelchOpen() && !vanished ? openRun_ + 1 : 0;
     if (openRun_ == kOpenAfter) {
         powerOpen_ = powerShort_;
-        // With the squelch off everything is printed as it comes anyway.
-        if (!replaying_ && squelch_ > 0)
-            replayOpening();
+        replayAfter_ = kOpenAfter + (mode_.qpsk && sizeScatter_ < kStrongScatter ? kViterbiDepth - 1 : 0);
     }
+    // With the squelch off everything is printed as it comes anyway. A
+    // strong QPSK signal opens the squelch within a few symbols of being
+    // caught, while the decoder's delayed bits still come from before: it
+    // keeps its lock, so the second decoding waits for the decoder's delay
+    // and then covers all that came before the bits delivered from then on.
+    // A weak one is decoded again at once (it may not stay open that long).
+    if (openRun_ >= kOpenAfter && openRun_ == replayAfter_ && !replaying_ && squelch_ > 0)
+        replayOpening();
     sinceVanished_ = vanished ? 0 : sinceVanished_ + 1;
     if (vanished)
         pending_.clear();
@@ -308,51 +371,62 @@ void PskDemodulator::symbolAt(std::complex<float> y)
     openPos_ = (openPos_ + 1) % kViterbiDepth;
     openHistory_[size_t(openPos_)] = openRun_;
     powerHistory_[size_t(openPos_)] = powerShort_;
+    // The last symbols before a carrier vanishes reach the decoder with
+    // nothing after them to settle its path on (the very last ones half
+    // faded): what they decode to is not text.
+    if (mode_.qpsk && vanished && wasOpen)
+        for (int i = 1; i <= kTailSymbols; ++i)
+            openHistory_[size_t((openPos_ + kViterbiDepth - i) % kViterbiDepth)] = 0;
 
-    // A QPSK transmission opens (and idles) with reversals. While they come
-    // and nothing is locked, treat the signal as BPSK: the carrier loop then
-    // has a 180 degree decision region and the frequency discriminator half
-    // the ambiguity, so it pulls in from twice as far. Whether
-    // a symbol reverses is seen from the raw step, before any carrier
-    // reference exists.
-    const std::complex<float> rawStep = y * std::conj(prevY_);
-    revRun_ = rawStep.real() < -std::abs(rawStep.imag()) ? revRun_ + 1 : 0;
-    const bool preamble = mode_.qpsk && revRun_ >= kPreambleRun && quality() < kPllAcquireBelow;
-    const std::complex<float> dLoop
-        = preamble ? (u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0)) : d;
-    const std::complex<float> e = u * std::conj(dLoop);
+    // A QPSK transmission opens (and idles) with reversals. Their raw steps,
+    // taken before any carrier reference exists, all point the same way, a
+    // half turn plus the frequency error per symbol: their mean gives that
+    // error from as far as half the baud rate while nothing is locked. It
+    // counts until text shows (quarter-turn steps).
+    bool preamble = false;
+    if (mode_.qpsk) {
+        const std::complex<float> rawStep = y * std::conj(prevY_);
+        stepMag_ += kReversalAverage * (std::abs(rawStep) - stepMag_);
+        reversalAvg_ += kReversalAverage * (-rawStep - reversalAvg_);
+        const std::complex<float> rel = -rawStep * std::conj(reversalAvg_);
+        const bool quarter = std::abs(rel.imag()) > std::abs(rel.real());
+        quarterAvg_ += kQuarterAverage * ((quarter ? 1.0f : 0.0f) - quarterAvg_);
+        preamble = symbolCount_ > kReversalAfter && std::abs(reversalAvg_) >= kReversalCoherence * stepMag_
+            && quarterAvg_ < kQuarterShare && quality() < kPllAcquireBelow;
+    }
+    const std::complex<float> e = u * std::conj(d);
     const float phaseErr = std::norm(e) > 1e-20f ? std::arg(e) * std::min(1.0f, mag / refMag) : 0.0f;
-    // While the spectrum shows a signal whose symbols do not yet sit on the
-    // constellation the loop runs three times wider, so that it catches the
-    // carrier soon after the coarse AFC's jump instead of slipping around it
-    // for seconds. Not in noise alone: a wide loop follows the noise's phase
-    // and would lift the quality figure towards the squelch.
-    const float acq = signalSeen_ && quality() < kPllAcquireBelow ? kPllAcquire : 1.0f;
-    carrierRate_ += kPllRate * acq * acq * phaseErr;
+    // BPSK: while the spectrum shows a signal whose symbols do not yet sit on
+    // the constellation the loop runs three times wider, so that it catches
+    // the carrier soon after the coarse AFC's jump instead of slipping around
+    // it for seconds. Not in noise alone: a wide loop follows the noise's
+    // phase and would lift the quality figure towards the squelch. For QPSK
+    // the probes catch the carrier instead (see Probe): a wide loop slips far
+    // too often at the SNR where QPSK is still readable.
+    const float acq = !mode_.qpsk && signalSeen_ && quality() < kPllAcquireBelow ? kPllAcquire : 1.0f;
+    carrierRate_ += (mode_.qpsk ? kPllRateQpsk : kPllRate) * acq * acq * phaseErr;
     carrierPhase_ += carrierRate_ + kPllPhase * acq * phaseErr;
     carrierPhase_ = std::remainder(carrierPhase_, float(2.0 * M_PI));
 
-    // Frequency: the phase step between symbols with the modulation removed
-    // (squared for BPSK, to the fourth for QPSK); this pulls in from a
-    // quarter (BPSK) or an eighth (QPSK) of the baud rate. The rate the
-    // phase loop has learnt moves over into the mixer as well.
+    // Frequency. BPSK: the phase step between symbols with the modulation
+    // removed (squared); this pulls in from a quarter of the baud rate.
+    // QPSK: the preamble's mean step (the text's steps lean with the data,
+    // so there the carrier loop and the probes steer). The rate the phase
+    // loop has learnt moves over into the mixer as well.
     const std::complex<float> step = y * std::conj(prevY_);
     const std::complex<float> sq = step * step;
-    const bool fourth = mode_.qpsk && !preamble;
-    const std::complex<float> stripped = fourth ? sq * sq : sq;
-    const float smag = std::abs(stripped);
+    const float smag = std::abs(sq);
     freqAvg_ += kFreqAverage * (smag - freqAvg_);
     if (afcLimit_ > 0) {
         double move = 0.0;
-        // In noise alone the loop would only wander off.
-        if (smag > 1e-20f && freqAvg_ > 0.0f && (signalSeen_ || quality() >= 10)) {
+        if (mode_.qpsk) {
+            if (preamble)
+                move += kPreambleFll * std::arg(reversalAvg_);
+        } else if (smag > 1e-20f && freqAvg_ > 0.0f && (signalSeen_ || quality() >= 10)) {
+            // In noise alone the loop would only wander off.
             const float weight = std::min(1.0f, smag / (freqAvg_ * 2.0f));
-            // For QPSK the fourth power only helps to find a signal: the
-            // symbols' overlap makes it lean with the text's phase steps, so
-            // once something is there the carrier loop alone steers.
-            const float gain = mode_.qpsk ? (quality() >= 10 ? 0.0f : kFreqGainAcquire)
-                                          : (quality() >= 10 ? kFreqGain : kFreqGainAcquire);
-            move += gain * weight * std::arg(stripped) / (fourth ? 4.0f : 2.0f);
+            const float gain = quality() >= 10 ? kFreqGain : kFreqGainAcquire;
+            move += gain * weight * std::arg(sq) / 2.0f;
         }
         const float handOver = 0.05f * carrierRate_;
         carrierRate_ -= handOver;
@@ -363,24 +437,14 @@ void PskDemodulator::symbolAt(std::complex<float> y)
             carrierRate_ += handOver; // at the AFC limit: keep it in the loop
     }
     prevY_ = y;
+    if (mode_.qpsk)
+        runProbes(y, refMag);
 
     const bool reversal = (d == -lastDecision_);
-    if (!mode_.qpsk) {
+    if (!mode_.qpsk)
         bit(d == lastDecision_ ? 1 : 0);
-    } else {
-        std::complex<float> z = u * std::conj(lastDecision_);
-        if (mode_.lsb)
-            z = std::conj(z);
-        const float scale = 1.0f / refMag;
-        const int b = viterbi_.push((z.real() - z.imag()) * scale, (z.real() + z.imag()) * scale);
-        if (b >= 0)
-            bit(b);
-    }
-    if (mode_.qpsk) {
-        const std::complex<float> st = d * std::conj(lastDecision_);
-        const float a = st.imag() > 0.5f ? float(M_PI / 2) : st.imag() < -0.5f ? float(-M_PI / 2) : 0.0f;
-        stepAvg_ += (1.0f / 24.0f) * (a - stepAvg_);
-    }
+    else if (decoded >= 0)
+        bit(decoded);
     lastDecision_ = d;
 
     reversalRun_ = reversal ? reversalRun_ + 1 : 0;
@@ -440,6 +504,58 @@ void PskDemodulator::bit(int b)
         onCharacter(p);
     pending_.clear();
     onCharacter(c);
+}
+
+void PskDemodulator::runProbes(std::complex<float> y, float refMag)
+{
+    if (!(afcLimit_ > 0 && signalSeen_ && quality() < kPllAcquireBelow)) {
+        probing_ = false;
+        return;
+    }
+    if (!probing_) {
+        probing_ = true;
+        probes_.resize(size_t(2 * kProbeSide + 1));
+        for (int i = 0; i < int(probes_.size()); ++i) {
+            Probe& p = probes_[size_t(i)];
+            p.offset = float(2.0 * M_PI) * kProbeSpacing * float(i - kProbeSide);
+            p.phase = carrierPhase_;
+            p.rate = 0.0f;
+            p.quality = 0.0f;
+            p.viterbi.reset();
+        }
+    }
+    const float weight = std::min(1.0f, std::abs(y) / refMag);
+    const bool silent = std::norm(y) <= 1e-14f;
+    Probe* best = nullptr;
+    for (Probe& p : probes_) {
+        const std::complex<float> u = y * std::polar(1.0f, -p.phase);
+        std::complex<float> d;
+        if (std::abs(u.real()) >= std::abs(u.imag()))
+            d = u.real() >= 0.0f ? std::complex<float>(1, 0) : std::complex<float>(-1, 0);
+        else
+            d = u.imag() >= 0.0f ? std::complex<float>(0, 1) : std::complex<float>(0, -1);
+        const std::complex<float> e = u * std::conj(d);
+        const float err = std::norm(e) > 1e-20f ? std::arg(e) * weight : 0.0f;
+        p.rate += kProbeRate * err;
+        p.phase = std::remainder(p.phase + p.offset + p.rate + kProbePhase * err, float(2.0 * M_PI));
+        const std::complex<float> v = u / refMag;
+        p.viterbi.push(mode_.lsb ? std::conj(v) : v);
+        const float fold = silent ? 0.0f : p.viterbi.spread() / (kSpreadClean * std::max(symbolMag_, 1e-6f));
+        p.quality += kProbeAverage * (fold - p.quality);
+        if (!best || p.quality > best->quality)
+            best = &p;
+    }
+    if ((best->quality - kQualityFloor[1]) / (1.0f - kQualityFloor[1]) * 100.0f < kProbeTakeOver)
+        return;
+    // Hand over: the mixer moves to the probe's frequency, the carrier loop
+    // and the decoder carry on from the probe's. The quality figure is left
+    // to rise by itself, so that a probe's false lock never opens the squelch.
+    const float turn = best->offset + best->rate;
+    retune(freq_ + turn * mode_.baud() / (2.0 * M_PI));
+    carrierPhase_ = std::remainder(best->phase - turn, float(2.0 * M_PI));
+    carrierRate_ = 0.0f;
+    viterbi_ = best->viterbi;
+    probing_ = false;
 }
 
 void PskDemodulator::replayOpening()
@@ -575,7 +691,12 @@ void PskDemodulator::coarseAfc()
         return;
     std::vector<float> area(avgPower_.begin() + lo, avgPower_.begin() + hi + 1);
     std::nth_element(area.begin(), area.begin() + long(area.size() / 2), area.end());
-    const double noise = area[area.size() / 2] / 0.69 * (2.0 * w / binHz);
+    // No receiver is quieter than 60 dB below the strongest signal in its
+    // passband: in digital silence the skirts of a strong neighbour are no
+    // signal of their own.
+    const double strongest = *std::max_element(avgPower_.begin(), avgPower_.end());
+    const double noise
+        = std::max(double(area[area.size() / 2]) / 0.69, kDynamicRange * strongest) * (2.0 * w / binHz);
     // A weak carrier comes and goes from look to look: it counts as seen
     // until it has been missing for about a second.
     if (!(best > kSeenAboveNoise * noise)) {

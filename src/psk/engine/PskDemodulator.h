@@ -16,8 +16,9 @@ namespace halvix::psk {
 // filter matched to the cosine-shaped symbols, recovers symbol timing, tracks
 // the carrier with decision feedback, decodes (differentially for BPSK,
 // through the Viterbi decoder for QPSK) and turns Varicode into bytes. It also
-// measures signal quality (for the squelch), IMD on idle reversals and the
-// sound card clock error. Single-threaded; the engine runs it on its DSP thread.
+// measures signal quality (for the squelch; for QPSK from the Viterbi
+// decoder's path metrics), IMD on idle reversals and the sound card clock
+// error. Single-threaded; the engine runs it on its DSP thread.
 class PskDemodulator {
 public:
     explicit PskDemodulator(int sampleRate = 8000);
@@ -51,6 +52,7 @@ public:
 private:
     void symbolAt(std::complex<float> y);
     void bit(int b);
+    void runProbes(std::complex<float> y, float refMag);
     void coarseAfc();
     void measureImd();
     void retune(double hz);
@@ -118,16 +120,43 @@ private:
     int zeroRun_ = 0;
     long long symbolCount_ = 0;
     long long forceOpenUntil_ = 0; // QPSK: the decoder's delayed bits after a replay
+    int replayAfter_ = 0; // open symbols after which the second decoding runs
     std::vector<int> pending_; // QPSK: late text waiting for a character in time
 
     // The carrier's power over the last few symbols, and while it was open.
     float powerShort_ = 0.0f;
     float powerOpen_ = 0.0f;
-    int revRun_ = 0; // reversals in a row, from the raw symbol steps
     float freqAvg_ = 0.0f;
-    float stepAvg_ = 0.0f;
     ViterbiDecoder viterbi_;
     VaricodeDecoder varicode_;
+    float symbolMag_ = 0.0f; // QPSK: the size of the last few symbols fed to the decoder
+    // QPSK: how much the symbols' size varies (mean square, for unit size):
+    // about half the noise-to-signal ratio, whatever the carrier phase.
+    float sizeScatter_ = 1.0f;
+
+    // QPSK preamble: the mean of the raw symbol steps turned by half a turn
+    // (the reversals line up on it, at any frequency offset), its size's
+    // reference, and how many recent steps were quarter turns (text).
+    std::complex<float> reversalAvg_ {};
+    float stepMag_ = 0.0f;
+    float quarterAvg_ = 0.5f;
+
+    // QPSK acquisition at low SNR: the carrier loop pulls in from a hertz or
+    // so, and neither the spectrum nor the preamble places a weak carrier
+    // reliably that closely. While a signal is seen but not held, trial
+    // receivers a small fraction of the baud rate apart each run a carrier
+    // loop and a Viterbi decoder on the same symbols; the first whose path
+    // metric spread shows symbols that fit the code hands its carrier and
+    // decoder over.
+    struct Probe {
+        float offset = 0.0f; // from the mixer, radians per symbol
+        float phase = 0.0f;
+        float rate = 0.0f;
+        float quality = 0.0f; // averaged spread, on the scale of qualityAvg_
+        ViterbiDecoder viterbi;
+    };
+    std::vector<Probe> probes_;
+    bool probing_ = false;
 
     // Coarse AFC from an averaged spectrum.
     Spectrum spectrum_;
