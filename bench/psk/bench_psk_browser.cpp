@@ -8,6 +8,7 @@
 //   bench_psk_browser [--signals N] [--from HZ] [--spacing HZ] [--snr DB]
 //                     [--chars N] [--seed S] [--block N]
 //   (PSK_BENCH_SHOW=1 prints each signal's text and what was decoded)
+#include "BenchText.h"
 #include "psk/SignalScanner.h"
 #include "psk/engine/OfflineCodec.h"
 
@@ -29,33 +30,6 @@ const char* const kWords[] = { "the", "cq", "de", "rig", "ant", "name", "qth", "
     "fer", "qso", "weather", "sunny", "here", "power", "watts", "dipole", "band", "good", "signal", "psk",
     "hello", "op", "is", "and", "your", "my", "k", "pse", "btu", "rain", "cold", "yagi", "tower", "wx", "age",
     "years", "licensed", "since", "QRZ", "RST", "Bob", "Anna", "Berlin", "Ohio", "2024", "14.070" };
-
-QByteArray randomText(std::mt19937& rng, int chars)
-{
-    QByteArray t;
-    while (t.size() < chars) {
-        t += kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))];
-        t += (rng() % 9 == 0) ? ". " : " ";
-    }
-    t.truncate(chars);
-    return t;
-}
-
-int editDistance(const QByteArray& a, const QByteArray& b)
-{
-    std::vector<int> prev(size_t(b.size()) + 1), cur(size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        prev[size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        cur[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int sub = prev[size_t(j - 1)] + (a[i - 1] != b[j - 1]);
-            cur[size_t(j)] = std::min({ sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1 });
-        }
-        std::swap(prev, cur);
-    }
-    return prev[size_t(b.size())];
-}
 
 double cpuSeconds()
 {
@@ -126,7 +100,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i) {
         Signal& s = stations[size_t(i)];
         s.hz = from + i * spacing + jitter(rng);
-        s.text = randomText(rng, chars);
+        s.text = randomText(rng, chars, kWords);
         audio[size_t(i)] = encodeText(s.text, PskMode {}, s.hz, amplitude, 0.0);
         s.start = size_t(startAt(rng) * 8000.0);
         s.end = s.start + audio[size_t(i)].size();

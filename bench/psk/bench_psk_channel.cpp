@@ -15,6 +15,7 @@
 //                     [--no-clock] [--no-interferer] [--interferer-offset HZ]
 //                     [--no-noise] [--starts] [--only TRIAL]
 //   (PSK_BENCH_SHOW=1 prints each trial; --only runs one trial of each point)
+#include "BenchText.h"
 #include "psk/engine/OfflineCodec.h"
 #include "psk/engine/PskDemodulator.h"
 #include "psk/engine/Resampler.h"
@@ -52,33 +53,6 @@ const char* const kWords[] = { "the", "cq", "de", "rig", "ant", "name", "qth", "
     "fer", "qso", "weather", "sunny", "here", "power", "watts", "dipole", "band", "good", "signal", "psk",
     "hello", "op", "is", "and", "your", "my", "k", "pse", "btu" };
 
-QByteArray randomText(std::mt19937& rng, int chars)
-{
-    QByteArray t;
-    while (t.size() < chars) {
-        t += kWords[rng() % (sizeof(kWords) / sizeof(kWords[0]))];
-        t += (rng() % 9 == 0) ? ". " : " ";
-    }
-    t.truncate(chars);
-    return t;
-}
-
-int editDistance(const QByteArray& a, const QByteArray& b)
-{
-    std::vector<int> prev(size_t(b.size()) + 1), cur(size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        prev[size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        cur[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int sub = prev[size_t(j - 1)] + (a[i - 1] != b[j - 1]);
-            cur[size_t(j)] = std::min({ sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1 });
-        }
-        std::swap(prev, cur);
-    }
-    return prev[size_t(b.size())];
-}
-
 double power(const std::vector<float>& x, size_t from, size_t to)
 {
     double s = 0.0;
@@ -98,7 +72,7 @@ struct Trial {
 Trial runTrial(PskMode mode, double snrDb, uint32_t seed, int chars)
 {
     std::mt19937 rng(seed);
-    const QByteArray text = randomText(rng, chars);
+    const QByteArray text = randomText(rng, chars, kWords);
     const double tuned = 1000.0;
     std::uniform_real_distribution<double> off(-20.0, 20.0);
     const double carrier = tuned + (gOffset ? off(rng) : 0.0);
@@ -109,7 +83,7 @@ Trial runTrial(PskMode mode, double snrDb, uint32_t seed, int chars)
     // The second PSK31 station above, as strong, on the air throughout.
     const double spacing = gInterfererOffset > 0.0 ? gInterfererOffset : 100.0 * mode.baud() / 31.25;
     std::vector<float> other
-        = encodeText(randomText(rng, chars * 2), PskMode {}, carrier + spacing, 0.3, 0.0);
+        = encodeText(randomText(rng, chars * 2, kWords), PskMode {}, carrier + spacing, 0.3, 0.0);
     // The receiving sound card runs 100 ppm fast.
     std::vector<float> rx(sig.size());
     const double sigma = std::sqrt(ps / (std::pow(10.0, snrDb / 10.0) * 2500.0 / 4000.0));
