@@ -4,6 +4,7 @@
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
 #include "auto/gui/TFormtimers.h"
+#include "web/gui/TFormbrowser.h"
 #include "auto/gui/WatchedCallsPanel.h"
 #include "awards/gui/TFormAward.h"
 #include "contest/gui/TFormContest.h"
@@ -1143,6 +1144,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(statsWindow_, s.statsGeometry);
     keepGeometry(aprsWindow_, s.aprsGeometry);
     keepGeometry(timersWindow_, s.eventsGeometry);
+    keepGeometry(browser_, s.browserGeometry);
     pskWindow_->storeWindowSettings();
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
