@@ -55,7 +55,6 @@ namespace {
     // Zero bits in a row that only an idle signal sends (text has at most two).
     constexpr int kIdleRun = 12;
     constexpr int kOpenAfter = 12; // symbols of open squelch before text counts
-    constexpr int kTailSymbols = 8; // QPSK: symbols before a carrier vanished that print nothing
     constexpr int kReplaySeconds = 16; // audio decoded again when the squelch opens
     constexpr int kResumeSeconds = 2; // time that second decoding needs to lock
     constexpr size_t kHeldMax = 320; // characters kept from it (16 s at 125 baud)

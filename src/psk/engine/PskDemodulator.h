@@ -92,6 +92,10 @@ private:
     int openRun_ = 0;
     int sinceVanished_ = 0; // symbols since the carrier last vanished
     static constexpr int kViterbiDepth = 45;
+    // QPSK: symbols before a carrier vanished that print nothing; looked up
+    // in the rings of the decoder's depth, so it must stay below it.
+    static constexpr int kTailSymbols = 8;
+    static_assert(kTailSymbols < kViterbiDepth);
     std::array<int, kViterbiDepth> openHistory_ {}; // ring; the oldest entry is next
     std::array<float, kViterbiDepth> powerHistory_ {}; // the carrier's power then
     int openPos_ = 0;
