@@ -1,12 +1,16 @@
 #include "core/gui/WindowHelpers.h"
 
+#include "config/Settings.h"
+#include "core/WindowPlacement.h"
 #include "core/gui/HelpWindow.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 void setUpRecordGrid(QTableView* grid)
@@ -93,4 +97,26 @@ QString navigatorTip(const QString& buttonName)
         if (buttonName == QLatin1String(t[0]))
             return QString::fromLatin1(t[1]);
     return {};
+}
+
+QList<QRect> availableScreens()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    return screens;
+}
+
+void placeStoredGeometry(QWidget* window, const WindowGeometry& stored, const QList<QRect>& screens)
+{
+    if (!stored.isSet())
+        return;
+    const QRect placed = placeOnScreen(QRect(stored.left, stored.top, stored.width, stored.height), screens);
+    window->resize(placed.size());
+    window->move(placed.topLeft());
+}
+
+void placeStoredGeometry(QWidget* window, const WindowGeometry& stored)
+{
+    placeStoredGeometry(window, stored, availableScreens());
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QList>
+#include <QRect>
 
+struct WindowGeometry;
 class QDialog;
 class QDialogButtonBox;
 class QLineEdit;
@@ -36,3 +39,10 @@ QDialogButtonBox* addDialogButtons(QDialog* dialog, const QString& helpPage = {}
 // The tooltip of a record navigator's button by its name ("NavFirst",
 // "NavPrior", "NavNext", "NavLast"); empty for another name.
 QString navigatorTip(const QString& buttonName);
+
+// The available areas of the screens there are now.
+QList<QRect> availableScreens();
+// A stored window opens where it was left, moved onto a screen that is there
+// now; a stored 0 size keeps the window's own geometry.
+void placeStoredGeometry(QWidget* window, const WindowGeometry& stored, const QList<QRect>& screens);
+void placeStoredGeometry(QWidget* window, const WindowGeometry& stored);

@@ -3,6 +3,7 @@
 #include "core/Station.h"
 #include "core/WindowPlacement.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 #include "psk/SoundcardPsk.h"
 #include "psk/gui/PskDisplayArea.h"
@@ -525,15 +526,7 @@ void TFormPSK31App::hideEvent(QHideEvent* e)
 
 void TFormPSK31App::placeFromSettings()
 {
-    const WindowGeometry& g = station_.settings.psk31Geometry;
-    if (!g.isSet())
-        return;
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
-    resize(placed.size());
-    move(placed.topLeft());
+    placeStoredGeometry(this, station_.settings.psk31Geometry);
 }
 
 // --- the engine's side ---

@@ -4,7 +4,6 @@
 #include "auto/Macros.h"
 #include "auto/gui/TFormMacro.h"
 #include "auto/gui/TFormtimers.h"
-#include "web/gui/TFormbrowser.h"
 #include "auto/gui/WatchedCallsPanel.h"
 #include "awards/gui/TFormAward.h"
 #include "contest/gui/TFormContest.h"
@@ -24,6 +23,7 @@
 #include "core/gui/TFormEdit.h"
 #include "core/gui/TextWindowLooks.h"
 #include "core/gui/TransmitWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "dx/gui/DxAnnounce.h"
 #include "dx/gui/TFormInternet.h"
 #include "dx/gui/TFormdx.h"
@@ -47,6 +47,7 @@
 #include "station/gui/TFormFiles.h"
 #include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
+#include "web/gui/TFormbrowser.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -175,17 +176,6 @@ const ModelItem kModelItems[] = {
     { "TNC2", TncModel::TNC2, false },
     { "SoundCard", TncModel::Soundcard, false },
 };
-
-// A stored window opens where it was left, moved onto a screen that is there
-// now; a stored 0 size keeps the window's own geometry.
-void placeStoredGeometry(QWidget* w, const WindowGeometry& g, const QList<QRect>& screens)
-{
-    if (!g.isSet())
-        return;
-    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
-    w->resize(placed.size());
-    w->move(placed.topLeft());
-}
 
 void keepGeometry(const QWidget* w, WindowGeometry& g)
 {
@@ -1077,13 +1067,7 @@ void TFormMain::applyWindowSettings()
 {
     applyWindowLooks();
     const Settings& s = station_.settings;
-    QList<QRect> screens;
-    if (services_.screens) {
-        screens = services_.screens();
-    } else {
-        for (const QScreen* screen : QGuiApplication::screens())
-            screens.append(screen->availableGeometry());
-    }
+    const QList<QRect> screens = services_.screens ? services_.screens() : availableScreens();
     refreshExternalsMenu();
     placeStoredGeometry(this, s.terminalGeometry, screens);
     placeStoredGeometry(log_, s.logGeometry, screens);

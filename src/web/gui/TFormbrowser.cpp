@@ -3,6 +3,7 @@
 #include "core/Station.h"
 #include "core/WindowPlacement.h"
 #include "core/gui/HelpWindow.h"
+#include "core/gui/WindowHelpers.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -273,15 +274,7 @@ bool TFormbrowser::eventFilter(QObject* watched, QEvent* e)
 
 void TFormbrowser::placeFromSettings()
 {
-    const WindowGeometry& g = station_.settings.browserGeometry;
-    if (!g.isSet())
-        return;
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect placed = placeOnScreen(QRect(g.left, g.top, g.width, g.height), screens);
-    resize(placed.size());
-    move(placed.topLeft());
+    placeStoredGeometry(this, station_.settings.browserGeometry);
 }
 
 void TFormbrowser::storeGeometry()
