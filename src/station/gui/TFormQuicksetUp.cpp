@@ -1,0 +1,1 @@
+#include "station/gui/TFormQuicksetUp.h"
