@@ -45,6 +45,7 @@
 #include "radio/gui/TFormRadioMemory.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormFiles.h"
+#include "station/gui/TFormQuicksetUp.h"
 #include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
 #include "web/gui/TFormbrowser.h"
@@ -542,6 +543,8 @@ void TFormMain::buildMenus()
             refreshCaption();
         });
     }
+    tools->addAction(QStringLiteral("Quick configure"), this, &TFormMain::quickConfigure)
+        ->setObjectName(QStringLiteral("Quickconfigure1"));
     QAction* printerSetup = tools->addAction(QStringLiteral("Printer Setup"), this, [this] {
         // One printer for the station: the editor prints what is set here.
         QPageSetupDialog(&editor_->printer(), this).exec();
@@ -1133,6 +1136,22 @@ void TFormMain::storeWindowSettings()
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))
         s.incomingHeight = incoming;
+}
+
+void TFormMain::quickConfigure()
+{
+    // Made when first needed, as the small dialogs are.
+    if (!quickSetup_) {
+        quickSetup_ = new TFormQuicksetUp(station_, this);
+        TFormQuicksetUp::Hooks h;
+        h.setTncModel = [this] { SetTncModel(); };
+        h.portChanged = [this] { core_->OpenTncPort(); };
+        quickSetup_->setHooks(h);
+    }
+    quickSetup_->exec();
+    core_->settingsChanged();
+    refreshCaption();
+    core_->refreshStatusBar();
 }
 
 void TFormMain::refreshCaption()

@@ -33,6 +33,7 @@ class TFormLogStats;
 class TFormchart;
 class TFormAPRS;
 class TFormtimers;
+class TFormQuicksetUp;
 class TFormbrowser;
 class TFormJPG;
 class PicturesMenu;
@@ -176,6 +177,8 @@ private:
     void wirePictures();
     // The browser window and the web look-ups.
     void wireWeb();
+    // Tools > Quick configure: the few settings a new station needs.
+    void quickConfigure();
     // The NC/L menu (TFormMainNcl.cpp).
     void buildNclMenu();
     void nclRequest(NclHost::Request word);
@@ -260,6 +263,7 @@ private:
     TFormJPG* pictureWindow_ = nullptr;
     PicturesMenu* picturesMenu_ = nullptr;
     TFormbrowser* browser_ = nullptr;
+    TFormQuicksetUp* quickSetup_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
