@@ -166,6 +166,10 @@ void BbsZapp::play(int index)
 
 void BbsZapp::failLater(const QString& text)
 {
+    if (hooks_.notice) {
+        hooks_.notice(text);
+        return;
+    }
     // Raised while a received line is dispatched: a box opened here would
     // hold up that line's other analysers and the lines after it.
     Prompter* prompter = &station_.prompter;

@@ -56,6 +56,9 @@ public:
         std::function<void()> colourColumns;
         // The BBS panel's text changed (see statusText()).
         std::function<void(const QString& text)> statusChanged;
+        // A failure of a running zapp (it may run with nobody at the
+        // station: started by a beacon or an event); a box later when empty.
+        std::function<void(const QString& text)> notice;
     };
 
     explicit BbsZapp(Station& station);

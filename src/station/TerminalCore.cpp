@@ -507,6 +507,7 @@ void TerminalCore::wireZapps()
         bbsStatus_ = text;
         refreshStatusBar();
     };
+    b.notice = [this](const QString& text) { notice(text); };
     bbsZapp_.setHooks(b);
 
     SarexWatch::Hooks x;
@@ -556,11 +557,9 @@ void TerminalCore::wirePictures()
         return true;
     };
     h.resumeCapture = [this] { capture_.resume(); };
-    // Called inside a dispatch: the box waits until the line is through.
-    h.warning = [this](const QString& text) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { station_.prompter.warning(text); }, Qt::QueuedConnection);
-    };
+    // What goes wrong with another station's file is a line in the receive
+    // window, not a box: nobody may be at the station.
+    h.warning = [this](const QString& text) { notice(text); };
     pictures_.setHooks(h);
     transfer_.hooks().pictureSendEnded = [this] { pictures_.fileSendEnded(); };
     transfer_.hooks().sendAborted = [this] { pictures_.fileSendAborted(); };

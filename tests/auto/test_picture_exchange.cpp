@@ -5,6 +5,7 @@
 #include "core/LinkState.h"
 #include "core/Station.h"
 #include "support/StationFixture.h"
+#include "support/TerminalFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -306,3 +307,23 @@ TEST(PictureExchange, AFileThatDoesNotDecodeIsKeptAndNamed)
 }
 
 } // namespace
+
+// On the station a file another station sent that does not decode is a line
+// in the receive window: nobody may be there to answer a box.
+TEST(PictureExchange, OnTheStationAFailedDecodeIsANoticeNotABox)
+{
+    struct Fixture : TemporaryStationDir, TerminalFixture<> {
+        Fixture() { station.stationDir = dir.path(); }
+    } f;
+    TerminalCore& core = f.build();
+    f.station.commMode = CommMode::PacketVhf;
+    f.station.linkState = LinkState::Connected;
+    for (const char* line : { ":QUU: photo.uue\r", "begin 664 photo.jpg\r", "M86)C\r", ":EOF: \r" })
+        core.bytesReceived(line);
+    QStringList shown;
+    for (const auto& l : f.rx.lines)
+        shown << QString::fromLatin1(l.text);
+    EXPECT_TRUE(shown.join('\n').contains("Line 2: Line too short.")) << shown.join('\n').toStdString();
+    pumpEvents(50);
+    EXPECT_TRUE(f.prompter.shown.empty()) << f.prompter.texts().join('|').toStdString();
+}

@@ -148,9 +148,14 @@ TFormJPG::~TFormJPG() = default;
 
 bool TFormJPG::showPicture(const QString& path)
 {
+    return showPicture(path, [this](const QString& message) { prompter_.error(message); });
+}
+
+bool TFormJPG::showPicture(const QString& path, const std::function<void(const QString&)>& report)
+{
     PictureRead read = readPicture(path);
     if (read.image.isNull()) {
-        prompter_.error(read.message);
+        report(read.message);
         return false;
     }
     path_ = path;

@@ -39,6 +39,9 @@ public:
     // screen. A file that cannot be shown gives a message and false; the
     // window then keeps what it showed before.
     bool showPicture(const QString& path);
+    // The same with what goes wrong told to `report` instead of a box (a
+    // picture another station sent).
+    bool showPicture(const QString& path, const std::function<void(const QString&)>& report);
 
     // Prints the picture at its own size (smaller when the page is), after
     // the print dialog. False when cancelled or failed (failure gives a

@@ -72,8 +72,11 @@ void TFormMain::wirePictures()
         core_->pictures().send(path);
         core_->refreshStatusBar();
     };
-    // Decoded during a line's dispatch: shown once it is through.
+    // Decoded during a line's dispatch: shown once it is through; a picture
+    // that cannot be shown is a notice, as nobody may be at the station.
     connect(core_.get(), &TerminalCore::pictureReceived, this, [this](const QString& path) {
-        QTimer::singleShot(0, pictureWindow_, [this, path] { pictureWindow_->showPicture(path); });
+        QTimer::singleShot(0, pictureWindow_, [this, path] {
+            pictureWindow_->showPicture(path, [this](const QString& message) { core_->notice(message); });
+        });
     });
 }
