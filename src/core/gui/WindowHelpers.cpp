@@ -4,11 +4,13 @@
 #include "core/WindowPlacement.h"
 #include "core/gui/HelpWindow.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -119,4 +121,18 @@ void placeStoredGeometry(QWidget* window, const WindowGeometry& stored, const QL
 void placeStoredGeometry(QWidget* window, const WindowGeometry& stored)
 {
     placeStoredGeometry(window, stored, availableScreens());
+}
+
+QString menuActionKey(const QMenu* menu, const QAction* action)
+{
+    return withoutAccelerators(menu->title()) + QLatin1Char('/') + withoutAccelerators(action->text());
+}
+
+QAction* addMenuAction(QMenu* menu, const QString& caption, QObject* context, std::function<void()> slot,
+    QMap<QString, QAction*>& index)
+{
+    QAction* a = menu->addAction(caption);
+    QObject::connect(a, &QAction::triggered, context, [slot = std::move(slot)] { slot(); });
+    index.insert(menuActionKey(menu, a), a);
+    return a;
 }

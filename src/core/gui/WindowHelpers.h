@@ -1,8 +1,13 @@
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QRect>
+#include <functional>
 
 struct WindowGeometry;
+class QAction;
+class QMenu;
+class QObject;
 class QDialog;
 class QDialogButtonBox;
 class QLineEdit;
@@ -46,3 +51,11 @@ QList<QRect> availableScreens();
 // now; a stored 0 size keeps the window's own geometry.
 void placeStoredGeometry(QWidget* window, const WindowGeometry& stored, const QList<QRect>& screens);
 void placeStoredGeometry(QWidget* window, const WindowGeometry& stored);
+
+// The "Menu/Item" name a window's tests and scripts find a menu entry by:
+// both captions without their accelerators.
+QString menuActionKey(const QMenu* menu, const QAction* action);
+// A menu entry that runs `slot` (in `context`'s lifetime), listed in
+// `index` under its menu action key.
+QAction* addMenuAction(QMenu* menu, const QString& caption, QObject* context, std::function<void()> slot,
+    QMap<QString, QAction*>& index);

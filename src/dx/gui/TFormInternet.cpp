@@ -126,7 +126,7 @@ void TFormInternet::buildMenus(QMenuBar* bar)
                   addAction(a);
               }
               connect(a, &QAction::triggered, this, std::move(run));
-              actions_.insert(withoutAccelerators(menu->title()) + u'/' + withoutAccelerators(a->text()), a);
+              actions_.insert(menuActionKey(menu, a), a);
               return a;
           };
     QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));

@@ -127,12 +127,8 @@ TFormdx::TFormdx(Station& station, dx::SpotTable& table, dx::SpotCapture& captur
 
 void TFormdx::buildMenus(QMenuBar* bar)
 {
-    auto add = [this](QMenu* menu, const char* caption, auto&& slot) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        connect(a, &QAction::triggered, this, slot);
-        actions_.insert(
-            withoutAccelerators(menu->title()) + QLatin1Char('/') + withoutAccelerators(a->text()), a);
-        return a;
+    auto add = [this](QMenu* menu, const char* caption, std::function<void()> slot) {
+        return addMenuAction(menu, QString::fromUtf8(caption), this, std::move(slot), actions_);
     };
 
     QMenu* display = bar->addMenu(QStringLiteral("&Display"));

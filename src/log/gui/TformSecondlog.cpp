@@ -139,11 +139,7 @@ TformSecondlog::TformSecondlog(Station& station, SecondLog& log, QWidget* parent
 
 QAction* TformSecondlog::addAction(QMenu* menu, const char* caption, std::function<void()> slot)
 {
-    QAction* a = menu->addAction(QString::fromLatin1(caption));
-    connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
-    actions_.insert(
-        withoutAccelerators(menu->title()) + QLatin1Char('/') + withoutAccelerators(a->text()), a);
-    return a;
+    return addMenuAction(menu, QString::fromLatin1(caption), this, std::move(slot), actions_);
 }
 
 void TformSecondlog::buildMenus()

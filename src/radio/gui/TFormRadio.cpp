@@ -113,10 +113,7 @@ TFormRadio::TFormRadio(Station& station, RigControl& rig, QWidget* parent)
 void TFormRadio::buildMenus(QMenuBar* bar)
 {
     auto add = [this](QMenu* menu, const char* caption, std::function<void()> run) {
-        QAction* a = menu->addAction(QString::fromLatin1(caption));
-        connect(a, &QAction::triggered, this, std::move(run));
-        actions_.insert(withoutAccelerators(menu->title()) + u'/' + withoutAccelerators(a->text()), a);
-        return a;
+        return addMenuAction(menu, QString::fromLatin1(caption), this, std::move(run), actions_);
     };
     QMenu* radioMenu = bar->addMenu(QStringLiteral("&Radio"));
     radioMenu->setObjectName(QStringLiteral("MenuRadio"));
