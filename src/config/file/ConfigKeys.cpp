@@ -1,5 +1,7 @@
 #include "config/file/ConfigKeys.h"
 
+#include <QByteArray>
+
 namespace ConfigKeys {
 namespace {
 
@@ -432,6 +434,15 @@ const Key kKeys[] = {
 std::span<const Key> all()
 {
     return kKeys;
+}
+
+const Key* find(const char* section, const char* name)
+{
+    for (const Key& k : kKeys) {
+        if ((k.flags & ReadOnly) == 0 && qstricmp(k.section, section) == 0 && qstricmp(k.name, name) == 0)
+            return &k;
+    }
+    return nullptr;
 }
 
 } // namespace ConfigKeys

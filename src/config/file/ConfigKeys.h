@@ -44,5 +44,8 @@ struct Key {
 };
 
 std::span<const Key> all();
+// The key the program writes under that section and name (case ignored);
+// null when there is none. An older name that is only read is not found.
+const Key* find(const char* section, const char* name);
 
 } // namespace ConfigKeys

@@ -261,6 +261,7 @@ TFormMain::TFormMain(Station& station, TncLink& link, Services services, QWidget
     wireZapps();
     wirePictures();
     wireWeb();
+    wireSettings();
     setHelpKey(this, QStringLiteral("main-window.html"));
 
     Lifecycle::Hooks hooks;

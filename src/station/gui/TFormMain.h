@@ -35,6 +35,7 @@ class TFormAPRS;
 class TFormtimers;
 class TFormQuicksetUp;
 class TFormbrowser;
+class TFormParameters;
 class TFormJPG;
 class PicturesMenu;
 class TFormPSK31App;
@@ -106,6 +107,9 @@ public:
     TFormtimers* timersWindow() const { return timersWindow_; }
     TFormJPG* pictureWindow() const { return pictureWindow_; }
     TFormbrowser* browserWindow() const { return browser_; }
+    TFormParameters* parametersWindow() const { return parameters_; }
+    // Openatpage: the settings dialog at a page, with the page's refresh.
+    void openSettingsAtPage(int page);
     halvix::psk::SoundcardPsk& psk() const { return *psk_; }
     // CaptureCallAt: the callsign under a point of the receive window.
     void captureCallAt(const QPoint& viewportPos);
@@ -177,6 +181,8 @@ private:
     void wirePictures();
     // The browser window and the web look-ups.
     void wireWeb();
+    // The settings dialog and the entries of every window that open it.
+    void wireSettings();
     // Tools > Quick configure: the few settings a new station needs.
     void quickConfigure();
     // The NC/L menu (TFormMainNcl.cpp).
@@ -264,6 +270,7 @@ private:
     PicturesMenu* picturesMenu_ = nullptr;
     TFormbrowser* browser_ = nullptr;
     TFormQuicksetUp* quickSetup_ = nullptr;
+    TFormParameters* parameters_ = nullptr;
     std::unique_ptr<radio::RadioMemory> radioMemory_;
     std::unique_ptr<DxAnnounce> announce_;
     QMenu* featuresMenu_ = nullptr;
