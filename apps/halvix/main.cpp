@@ -146,6 +146,7 @@ int main(int argc, char** argv)
         if (!r.ok)
             prompter.error(r.message);
     };
+    services.quickConfigureAtFirstRun = true;
     TFormMain main(station, link, services);
     prompter.setParent(&main);
 

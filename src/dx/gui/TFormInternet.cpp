@@ -162,6 +162,10 @@ void TFormInternet::buildMenus(QMenuBar* bar)
     add(tools, "Set Connected", [this] { link_.setStateByHand(TelnetLink::LoggedIn); });
     add(tools, "Set Disconnected", [this] { link_.setStateByHand(TelnetLink::NotConnected); });
     tools->addSeparator();
+    add(tools, "Settings", [this] {
+        if (hooks.openSettings)
+            hooks.openSettings();
+    });
     QAction* editHosts = add(tools, "Edit hosts", [this] {
         const QString path = console_.hostsPath();
         if (!QFileInfo::exists(path)) {

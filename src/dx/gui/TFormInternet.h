@@ -29,6 +29,8 @@ public:
         std::function<void()> showRadioWindow; // Displays > Radio, with rig control
         // The other windows' boxes follow a switch changed here.
         std::function<void()> switchesChanged;
+        // Tools > Settings: the settings dialog at its cluster page.
+        std::function<void()> openSettings;
     };
 
     TFormInternet(Station& station, TelnetConsole& console, TelnetLink& link, QWidget* parent = nullptr);

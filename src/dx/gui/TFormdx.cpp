@@ -179,6 +179,11 @@ void TFormdx::buildMenus(QMenuBar* bar)
             hooks.autoDxSpotChanged(station_.settings.automaticDxAlertOnLogging);
     });
     autoClusterAlert_->setCheckable(true);
+    options->addSeparator();
+    add(options, "Settings", [this] {
+        if (hooks.openSettings)
+            hooks.openSettings();
+    });
 
     QMenu* tableMenu = bar->addMenu(QStringLiteral("&Table"));
     add(tableMenu, "Clear", [this] { clearTable(true); });

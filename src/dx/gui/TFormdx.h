@@ -56,6 +56,8 @@ public:
         std::function<void(bool on)> autoDxSpotChanged;
         // The contest window's band box, for the "Current Band" caption.
         std::function<QByteArray()> contestBandText;
+        // Options > Settings: the settings dialog at its cluster page.
+        std::function<void()> openSettings;
     };
 
     TFormdx(Station& station, dx::SpotTable& table, dx::SpotCapture& capture, QWidget* parent = nullptr);

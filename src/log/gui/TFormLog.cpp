@@ -300,6 +300,7 @@ void TFormLog::buildMenus(QMenuBar* bar)
     add(tools, "Show Chart", [this] { Q_EMIT chartRequested(false); });
     add(tools, "Second Log", [this] { Q_EMIT secondLogRequested(); });
     add(tools, "Card file", [this] { Q_EMIT cardFileRequested(); });
+    add(tools, "Configure Logbooks", [this] { Q_EMIT logbookSettingsRequested(); });
     add(tools, "Adjust data elements", [this] {
         endEditing();
         runAdjustDataElements(this, station_, *session_);
@@ -350,6 +351,8 @@ void TFormLog::buildMenus(QMenuBar* bar)
         endEditing();
         session_->switchContestMode(station_.settings, on);
     });
+    options->addSeparator();
+    add(options, "Change default logbooks", [this] { Q_EMIT logbookSettingsRequested(); });
     connect(options, &QMenu::aboutToShow, this, [this, logAndHide, autoClear, showSpot, contest] {
         logAndHide->setChecked(station_.settings.logandhideoption);
         autoClear->setChecked(station_.settings.autoclearLogEntry);

@@ -87,6 +87,8 @@ Q_SIGNALS:
     // "Look up call": the web look-up of the entry line's call (a row
     // chosen in the grid is in the entry line).
     void lookUpCallRequested(const QByteArray& call);
+    // "Change default logbooks", "Configure Logbooks": the settings' log files.
+    void logbookSettingsRequested();
 
 protected:
     void showEvent(QShowEvent* e) override;

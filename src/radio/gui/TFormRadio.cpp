@@ -133,6 +133,10 @@ void TFormRadio::buildMenus(QMenuBar* bar)
         if (hooks.showRadioMemory)
             hooks.showRadioMemory();
     });
+    add(window, "Settings", [this] {
+        if (hooks.openSettings)
+            hooks.openSettings();
+    });
     QAction* onTop = add(window, "Stay on top", [this] { setStayOnTop(!stayOnTop_->isChecked()); });
     onTop->setCheckable(true);
     add(window, "Hide", [this] { hide(); });

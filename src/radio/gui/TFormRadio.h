@@ -29,6 +29,8 @@ public:
         std::function<void()> showRadioMemory;
         // A memory button switched "Auto QSY" off: the DX windows' boxes follow.
         std::function<void()> switchesChanged;
+        // Window > Settings: the settings dialog at its serial ports page.
+        std::function<void()> openSettings;
     };
 
     // The tuning box's step starts at 10 Hz; it never goes below 1 Hz, and

@@ -1147,6 +1147,7 @@ void TFormMain::quickConfigure()
         TFormQuicksetUp::Hooks h;
         h.setTncModel = [this] { SetTncModel(); };
         h.portChanged = [this] { core_->OpenTncPort(); };
+        h.openSettingsAtPage = [this](int page) { openSettingsAtPage(page); };
         quickSetup_->setHooks(h);
     }
     quickSetup_->exec();
@@ -1193,11 +1194,20 @@ void TFormMain::Timer1Timer()
 
 void TFormMain::startUp()
 {
-    // 3: the about window (the quick configuration comes with the settings dialogs).
+    // 3: the about window, or at a first run the quick configuration, before
+    // the TNC port opens.
     refreshCaption();
     applyWindowLooks();
     if (!station_.settings.myCallsign.trimmed().isEmpty() && station_.settings.myCallsign != "Q8AAA") {
         about_->show();
+    } else if (services_.quickConfigureAtFirstRun) {
+        // The main timer waits: nothing of the running station may tick
+        // while the station is not started yet.
+        timer1_.stop();
+        quickConfigure();
+        timer1_.start();
+        if (lifecycle_->shuttingDown())
+            return; // ended (SIGTERM) while the dialog was open
     } else {
         const QString hint = QStringLiteral("This station is not configured: set your callsign (Mycallsign), "
                                             "the TNC and its serial port in ")

@@ -77,6 +77,9 @@ public:
         std::function<void(const QString& path)> loadConfiguration;
         // The screens' available rectangles; empty: the desktop's.
         std::function<QList<QRect>()> screens;
+        // A station without its callsign starts with the quick configure
+        // dialog (modal). Off in tests that drive the window themselves.
+        bool quickConfigureAtFirstRun = false;
     };
 
     TFormMain(Station& station, TncLink& link, Services services, QWidget* parent = nullptr);

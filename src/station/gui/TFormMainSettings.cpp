@@ -1,11 +1,26 @@
-// The settings dialog and what its pages ask of the station's windows.
+// The settings dialog, what its pages ask of the station's windows, and the
+// entries of every window that open it at its page.
+#include "aprs/gui/TFormAPRS.h"
+#include "auto/SarexWatch.h"
+#include "auto/gui/TFormtimers.h"
+#include "awards/gui/TFormAward.h"
 #include "config/file/ConfigFile.h"
+#include "contest/gui/TFormContest.h"
 #include "core/Station.h"
+#include "dx/gui/TFormInternet.h"
 #include "dx/gui/TFormdx.h"
+#include "log/gui/TFormLog.h"
 #include "platform/Prompter.h"
+#include "psk/gui/TFormPSK31App.h"
+#include "radio/gui/TFormRadio.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
+#include "station/gui/TFormQuicksetUp.h"
 #include "station/gui/parameters/TFormParameters.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 void TFormMain::wireSettings()
 {
@@ -13,10 +28,16 @@ void TFormMain::wireSettings()
     h.settingsEdited = [this] {
         core_->settingsChanged();
         spots_->refreshFromSettings();
+        if (telnet_)
+            telnet_->refresh();
+        if (radioWindow_)
+            radioWindow_->refresh();
+        contest_->refresh();
         refreshCaption();
     };
     h.setTncModel = [this] { SetTncModel(); };
     h.reopenTncPort = [this] { core_->OpenTncPort(); };
+    h.closeTncPort = [this] { core_->closeTncPort(); };
     h.saveSettings = [this] {
         storeWindowSettings();
         if (services_.writeConfiguration)
@@ -35,7 +56,53 @@ void TFormMain::wireSettings()
         if (!r.ok)
             station_.prompter.error(r.message);
     };
+    h.setIntensityMaximum = [this](int maximum) { pskWindow_->setIntensityMaximum(maximum); };
     parameters_ = new TFormParameters(station_, *core_, std::move(h), this);
+
+    // Every entry that opens the dialog, at the page it concerns.
+    auto atPage = [this](int page) { return [this, page] { openSettingsAtPage(page); }; };
+    QAction* settings = menuBar()->addAction(QStringLiteral("Settings"));
+    settings->setObjectName(QStringLiteral("Settings1"));
+    connect(settings, &QAction::triggered, this, atPage(TFormParameters::MyStation));
+    // Tools > Settings goes first in its menu, Sound settings after "Sound ON".
+    if (QMenu* tools = soundMenu_ ? qobject_cast<QMenu*>(soundMenu_->parent()) : nullptr) {
+        auto* toolsSettings = new QAction(QStringLiteral("Settings"), tools);
+        toolsSettings->setObjectName(QStringLiteral("ToolsSettings1"));
+        connect(toolsSettings, &QAction::triggered, this, atPage(TFormParameters::MyStation));
+        tools->insertAction(tools->actions().value(0), toolsSettings);
+        auto* soundSettings = new QAction(QStringLiteral("Sound Settings"), tools);
+        soundSettings->setObjectName(QStringLiteral("SoundSettings1"));
+        connect(soundSettings, &QAction::triggered, this,
+            [this] { parameters_->showAtPage(TFormParameters::Sounds); });
+        const QList<QAction*> all = tools->actions();
+        const qsizetype at = all.indexOf(soundMenu_);
+        tools->insertAction(all.value(at + 1), soundSettings);
+    }
+    auto* editCq = new QAction(QStringLiteral("&Edit CQ text"), callBox_);
+    connect(editCq, &QAction::triggered, this, atPage(TFormParameters::MyStation));
+    callBox_->addAction(editCq);
+    // Features > SAREX: packet modes only, ticked while a SAREX mode is set.
+    QAction* sarex = featuresMenu_->addAction(QStringLiteral("SAREX"), this, atPage(TFormParameters::Packet));
+    sarex->setObjectName(QStringLiteral("FeaturesSAREX"));
+    sarex->setCheckable(true);
+    connect(featuresMenu_, &QMenu::aboutToShow, sarex, [this, sarex] {
+        sarex->setVisible(IsPacketMode(station_.commMode) && station_.tncModel != TncModel::Soundcard);
+        sarex->setChecked(core_->sarex().mode() >= 0);
+    });
+
+    spots_->hooks.openSettings = atPage(TFormParameters::PacketCluster);
+    if (telnet_)
+        telnet_->hooks.openSettings = atPage(TFormParameters::PacketCluster);
+    timersWindow_->setSoundHandler(atPage(TFormParameters::Sounds));
+    if (radioWindow_)
+        radioWindow_->hooks.openSettings = atPage(TFormParameters::SerialPorts);
+    pskWindow_->setSettingsHandler(atPage(TFormParameters::TncInterface));
+    connect(log_, &TFormLog::logbookSettingsRequested, this, atPage(TFormParameters::Files));
+    awards_->setSettingsHandler(atPage(TFormParameters::Awards));
+    contest_->hooks.showSettings = atPage(TFormParameters::MyStation);
+    contest_->setSettingsAvailable(true);
+    aprsWindow_->hooks.openSettings = [this] { parameters_->showAtPage(TFormParameters::AprsBeacons); };
+    aprsWindow_->refreshFromSettings();
 }
 
 void TFormMain::openSettingsAtPage(int page)

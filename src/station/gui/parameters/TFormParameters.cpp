@@ -139,11 +139,12 @@ TFormParameters::TFormParameters(Station& station, TerminalCore& core, Parameter
         QStringLiteral("Write every setting to Halvix.ini now"));
     QPushButton* load = makeButton("LoadSettings", QStringLiteral("Load Settings"),
         QStringLiteral("Read Halvix.ini again; what you changed since it was saved is replaced"));
-    QPushButton* edit = makeButton(
-        "EditHalvixini", QStringLiteral("Edit Halvix.ini"), QStringLiteral("Edit, then click on 'Load settings'"));
+    QPushButton* edit = makeButton("EditHalvixini", QStringLiteral("Edit Halvix.ini"),
+        QStringLiteral("Edit, then click on 'Load settings'"));
     QPushButton* saveAs = makeButton("Saveas", QStringLiteral("Save as"),
         QStringLiteral("Save settings to a callsign.ini file  for alternative calls/settings"));
-    QPushButton* help = makeButton("Help", QStringLiteral("Help"), QStringLiteral("Open the guide at this page"));
+    QPushButton* help
+        = makeButton("Help", QStringLiteral("Help"), QStringLiteral("Open the guide at this page"));
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     connect(save, &QPushButton::clicked, this, [this] {
         if (hooks_.saveSettings)
