@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -383,4 +384,23 @@ TEST_F(PromptsTest, AWindowThatIsNotModalIsNoPrompt)
     find.show();
     EXPECT_TRUE(controls.prompts().isEmpty());
     EXPECT_EQ(controls.answer(QString(), QString()).problem, QStringLiteral("no prompt is open"));
+}
+
+TEST_F(PromptsTest, AColourDialogTakesAColourWithTheAnswer)
+{
+    ControlResult refused;
+    ControlResult answered;
+    const QString chosen = whileOpen(
+        [] {
+            const QColor c = QColorDialog::getColor(Qt::white, nullptr, QStringLiteral("Select Color"));
+            return c.isValid() ? c.name() : QStringLiteral("(cancelled)");
+        },
+        [&] {
+            refused = controls.answer(QStringLiteral("OK"), QStringLiteral("red"));
+            answered = controls.answer(QStringLiteral("OK"), QStringLiteral("#123456"));
+        });
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.problem, "\"Select Color\" takes a colour as #rrggbb, not \"red\"");
+    EXPECT_TRUE(answered.ok) << answered.problem.toStdString();
+    EXPECT_EQ(chosen, "#123456");
 }

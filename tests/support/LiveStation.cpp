@@ -133,17 +133,39 @@ bool LiveStation::start()
         return fail(QStringLiteral("halvix-tncsim did not start: ")
             + QString::fromLocal8Bit(readFile(dir_.filePath(QStringLiteral("tncsim.err")))));
 
-    QByteArray ini = options_.ini;
-    if (!ini.isEmpty() && !ini.endsWith('\n'))
-        ini += '\n';
-    ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
-    for (auto it = options_.serialDevices.cbegin(); it != options_.serialDevices.cend(); ++it)
-        ini += "COM" + QByteArray::number(it.key()) + '=' + QFile::encodeName(it.value()) + '\n';
-    QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
-    if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
-        return fail(QStringLiteral("cannot write Halvix.ini"));
-    iniFile.close();
+    if (!options_.firstRun) {
+        QByteArray ini = options_.ini;
+        if (!ini.isEmpty() && !ini.endsWith('\n'))
+            ini += '\n';
+        ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
+        for (auto it = options_.serialDevices.cbegin(); it != options_.serialDevices.cend(); ++it)
+            ini += "COM" + QByteArray::number(it.key()) + '=' + QFile::encodeName(it.value()) + '\n';
+        QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
+        if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
+            return fail(QStringLiteral("cannot write Halvix.ini"));
+        iniFile.close();
+    }
 
+    if (!launchStation())
+        return false;
+    if (options_.firstRun) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kStartMs) {
+            if (halvix_.state() == QProcess::NotRunning)
+                return fail(QStringLiteral("halvix ended at start; its standard error:\n") + stationErr());
+            if (ctl({ QStringLiteral("windows") }, 12000).out.contains(QStringLiteral("TFormQuicksetUp")))
+                return true;
+            waitUntil([] { return false; }, 200);
+        }
+        return fail(
+            QStringLiteral("no quick configure dialog at a first run; its standard error:\n") + stationErr());
+    }
+    return waitUntilStarted();
+}
+
+bool LiveStation::launchStation()
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The browser windows run their engine as root in a container.
@@ -152,12 +174,32 @@ bool LiveStation::start()
         env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("gstreamer"));
     halvix_.setProcessEnvironment(env);
     diesWithTheTest(halvix_);
-    halvix_.setStandardOutputFile(dir_.filePath(QStringLiteral("halvix.out")));
-    halvix_.setStandardErrorFile(dir_.filePath(QStringLiteral("halvix.err")));
+    halvix_.setStandardOutputFile(dir_.filePath(QStringLiteral("halvix.out")), QIODevice::Append);
+    halvix_.setStandardErrorFile(dir_.filePath(QStringLiteral("halvix.err")), QIODevice::Append);
     halvix_.start(program(QStringLiteral("halvix")),
         { QStringLiteral("--station-dir"), stationDir_, QStringLiteral("--dbus-name"), busName_ });
     if (!halvix_.waitForStarted())
         return fail(QStringLiteral("halvix did not start: ") + halvix_.errorString());
+    return true;
+}
+
+bool LiveStation::restartStation(int ms)
+{
+    if (halvix_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(halvix_.processId()), SIGTERM);
+        if (!halvix_.waitForFinished(ms) || halvix_.exitStatus() != QProcess::NormalExit)
+            return fail(QStringLiteral("halvix did not end by itself on SIGTERM"));
+    }
+    return launchStation() && waitUntilStarted();
+}
+
+QString LiveStation::tncDevice() const
+{
+    return dir_.filePath(QStringLiteral("tnc"));
+}
+
+bool LiveStation::waitUntilStarted()
+{
 
     // The station answers on the bus before its first tick has read the
     // configuration and prepared the TNC. It is started when its state says

@@ -75,6 +75,9 @@ public:
         // More ports of [Serial devices], COM2..COM8 by number (a radio's
         // simulator, say); port 1 is the TNC's.
         QMap<int, QString> serialDevices;
+        // A first run: no Halvix.ini at all. start() then returns once the
+        // quick configure dialog shows; waitUntilStarted() after it is closed.
+        bool firstRun = false;
     };
 
     explicit LiveStation(Options options);
@@ -84,7 +87,14 @@ public:
     // started: its configuration read and the TNC prepared ("started" in
     // its state). False with failure() saying why.
     bool start();
+    // Waits for "started" in the station's state (start() does, but for a first run).
+    bool waitUntilStarted();
+    // Ends the station (SIGTERM, its orderly end) and starts it again on the
+    // same directory and TNC; true once it has started.
+    bool restartStation(int ms = 15000);
     QString failure() const;
+    // The simulated TNC's serial device (a pseudo-terminal link).
+    QString tncDevice() const;
 
     QString busName() const;
     // Holds only what the station keeps: the simulator's and the station's
@@ -118,6 +128,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool launchStation();
 
     Options options_;
     QTemporaryDir dir_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -1071,6 +1072,12 @@ ControlResult WidgetControls::answer(const QString& button, const QString& text)
     } else if (auto* files = qobject_cast<QFileDialog*>(prompt)) {
         if (const QString problem = enterPath(files, chosen, text); !problem.isEmpty())
             return ControlResult::refused(problem);
+    } else if (auto* colours = qobject_cast<QColorDialog*>(prompt); colours && !text.isEmpty()) {
+        const QColor colour = QColor::fromString(text.trimmed());
+        if (!colour.isValid() || !text.trimmed().startsWith(QLatin1Char('#')))
+            return ControlResult::refused(
+                title + QStringLiteral(" takes a colour as #rrggbb, not ") + quoted(text));
+        colours->setCurrentColor(colour);
     } else if (!text.isEmpty()) {
         return ControlResult::refused(title + QStringLiteral(" takes no text"));
     }
