@@ -50,8 +50,7 @@ private:
     std::function<void()> act_;
 };
 
-template<class T>
-T& fieldOf(const ConfigKeys::Key& key, Settings& settings)
+template <class T> T& fieldOf(const ConfigKeys::Key& key, Settings& settings)
 {
     using Accessor = T& (*)(Settings&);
     const Accessor* accessor = std::get_if<Accessor>(&key.field);
@@ -176,7 +175,8 @@ QLabel* SettingsFields::note(const char* name, const QString& text)
     return l;
 }
 
-QPushButton* SettingsFields::button(const char* name, const QString& caption, const QString& tip, After clicked)
+QPushButton* SettingsFields::button(
+    const char* name, const QString& caption, const QString& tip, After clicked)
 {
     auto* b = new QPushButton(caption, page_);
     b->setObjectName(QLatin1String(name));

@@ -66,6 +66,35 @@ struct ParametersHooks {
     std::function<void(int maximum)> setIntensityMaximum;
     // Save Settings / Load Settings on the default file. Save first takes the
     // windows' geometry; Load refreshes everything that shows settings.
+    // The event sound table, in the "Events" list's order: the file an entry
+    // plays, and a new file for it (the page stores the entries that have a
+    // [Sound files] key itself; entry 25 has none and is kept only in the table).
+    std::function<QString(int index)> soundFile;
+    std::function<void(int index, const QString& file)> setSoundFile;
+    // An award table chosen on the Awards page: the award window takes it as
+    // its table with that award type (the stored type number, awards::AwardType).
+    std::function<void(const QString& path, int awardType)> awardTableChosen;
+    // "APRS Active" switched in the dialog (its TNC commands are the page's):
+    // the receive window's word wrap goes off while APRS is on, on otherwise.
+    std::function<void(bool on)> aprsActiveChanged;
+    // The TNC port's data bits (7, 8), stop bits (1, 2) and parity ('N', 'M',
+    // 'O', 'E', 'S'), never stored: applied to the open port without
+    // reopening it, and kept for the port's next opening.
+    std::function<void(int dataBits, int stopBits, char parity)> setTncLine;
+    // A PSK31 engine setting changed (data rate, CW identifier speed, AFC,
+    // FFT, Net, centre frequency): the engine and the PSK window take them.
+    std::function<void()> pskSettingsChanged;
+    // "Alert Call" / "Buddy Call" typed on My Station: the main window's
+    // watched-call box takes the call as its own box would
+    // (WatchedCallsPanel::applyAlertCall / applyBuddyCall).
+    std::function<void(const QString& call)> setAlertCall;
+    std::function<void(const QString& call)> setBuddyCall;
+    // A caption or program of [External program] changed on Options: the
+    // Externals menu and the extra mode entries are rebuilt.
+    std::function<void()> externalProgramsChanged;
+    // SAREX "Capture to disk" unticked on Packet: the SAREX capture file is
+    // closed now, not at the next received line.
+    std::function<void()> closeSarexCapture;
     std::function<void()> saveSettings;
     std::function<void()> loadSettings;
     // Save as: every setting (and the windows' geometry) to another file.
@@ -132,8 +161,8 @@ public:
     void column();
 
     // Controls bound to a key of the configuration table.
-    QCheckBox* check(const char* name, const QString& label, const char* section, const char* key,
-        After after = {});
+    QCheckBox* check(
+        const char* name, const QString& label, const char* section, const char* key, After after = {});
     QSpinBox* spin(const char* name, const QString& label, const char* section, const char* key, int min,
         int max, int step = 1, After after = {});
     // A text, a path or a number with two decimals.
@@ -143,8 +172,8 @@ public:
     QComboBox* choice(const char* name, const QString& label, const QStringList& items, const char* section,
         const char* key, After after = {});
     // An int stored as the index of the radio button chosen, in its own group box.
-    QButtonGroup* radio(const char* name, const QString& title, const QStringList& items,
-        const char* section, const char* key, After after = {});
+    QButtonGroup* radio(const char* name, const QString& title, const QStringList& items, const char* section,
+        const char* key, After after = {});
     // A colour label: a click opens the colour dialog; the label shows the
     // colour as its background or as its text colour.
     QLabel* colour(const char* name, const QString& label, const char* section, const char* key,
