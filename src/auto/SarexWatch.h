@@ -69,6 +69,8 @@ public:
     int headerCount() const { return headerCount_; }
     int busyHits() const { return busyHits_; }
     bool capturing() const { return capture_.isOpen(); }
+    // "Capture to disk" unticked: the capture file is closed now.
+    void closeCapture() { stopCapture(); }
     // The status bar's SAREX panel: "B", "C", "BC" or empty.
     QString statusText() const;
     static QString indicatorText(Indicator which);

@@ -40,6 +40,8 @@ bool SerialTncLink::open(const Settings& settings)
     port_->setDataBits(settings.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
     port_->setParity(settings.parity == 'O' ? QSerialPort::OddParity
             : settings.parity == 'E'        ? QSerialPort::EvenParity
+            : settings.parity == 'M'        ? QSerialPort::MarkParity
+            : settings.parity == 'S'        ? QSerialPort::SpaceParity
                                             : QSerialPort::NoParity);
     port_->setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);

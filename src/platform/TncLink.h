@@ -13,10 +13,10 @@ public:
     struct Settings {
         QString device; // e.g. /dev/ttyUSB0 or a pseudo-terminal
         int bitRate = 1200; // 1200, 2400, 4800 or 9600
-        // The TNC is always 8N1; a radio port may be set otherwise.
+        // 8N1 unless the operator sets the line otherwise for this run.
         int dataBits = 8; // 7 or 8
         int stopBits = 1; // 1 or 2
-        char parity = 'N'; // 'N', 'O' or 'E'
+        char parity = 'N'; // 'N', 'O', 'E', 'M' (mark) or 'S' (space)
     };
 
     using QObject::QObject;

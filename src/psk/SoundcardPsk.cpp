@@ -154,6 +154,16 @@ void SoundcardPsk::setUp()
     Q_EMIT controlsChanged();
 }
 
+void SoundcardPsk::applyStoredSettings()
+{
+    engine_.fnSetCWIDSpeed(std::clamp(station_.settings.cwidSpeed, 1, 4));
+    setRate(station_.settings.pskDataRate);
+    setAfc(station_.settings.persistentAfc);
+    setNet(station_.settings.persistentNet);
+    setFftBox(station_.settings.fftMode);
+    Q_EMIT controlsChanged();
+}
+
 void SoundcardPsk::prepareForPskMode()
 {
     setUp();

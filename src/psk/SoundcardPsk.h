@@ -51,6 +51,11 @@ public:
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     PskEngine& engine() { return engine_; }
 
+    // The keying port and line as the settings give them now.
+    void applyPtt();
+    // The stored rate, CW identifier speed and the AFC, Net and FFT boxes
+    // (a settings change); the frequencies and the squelch wait for the next set-up.
+    void applyStoredSettings();
     // Set-up: PTT port, CW identifier, frequencies from the centre frequency,
     // the squelch, then receive. Run when the window is made and when PSK
     // mode is selected.
@@ -152,7 +157,6 @@ private:
     void setStatus(const QString& text);
     void setReceiveFrequency(int hz);
     void setTransmitFrequency(int hz);
-    void applyPtt();
     void startTransmitting();
     void waitMs(int ms);
 

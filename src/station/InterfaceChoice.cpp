@@ -243,7 +243,10 @@ bool validTncPort(int port)
 
 bool portAllocated(const Settings& settings, int port)
 {
-    return port > 0 && (port == settings.radioPort || port == settings.pskComPort);
+    // The PSK keying port serves the soundcard, which needs no TNC port: the
+    // two never work at once (else the default keying port 1 would keep a
+    // new station's TNC off its first port).
+    return port > 0 && port == settings.radioPort;
 }
 
 QString portAllocatedMessage(int port)

@@ -92,7 +92,8 @@ QString coordinateText(double value);
 // The TNC port's line: port 0 to 8, the bit rates the port knows.
 constexpr std::array<int, 4> kBitRates { 1200, 2400, 4800, 9600 };
 bool validTncPort(int port);
-// A port above 0 that the radio or the PSK keying already uses.
+// A port above 0 that the radio already uses (the PSK keying port serves the
+// soundcard, which needs no TNC port).
 bool portAllocated(const Settings& settings, int port);
 QString portAllocatedMessage(int port);
 // The delays of the TNC line (0 to 2000 ms).

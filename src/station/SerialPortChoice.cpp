@@ -52,11 +52,11 @@ bool portTaken(const Settings& settings, PortUser user, int port)
     // The TNC's rule is the quick configure dialog's too.
     if (user == PortUser::Tnc)
         return interfacechoice::portAllocated(settings, port);
-    for (PortUser other : { PortUser::Tnc, PortUser::Radio, PortUser::PskKeying }) {
-        if (other != user && portOf(settings, other) == port)
-            return true;
-    }
-    return false;
+    // The TNC and the PSK keying never work at once (the soundcard needs no
+    // TNC): only the radio shares its port with neither.
+    if (user == PortUser::Radio)
+        return port == settings.comPort || port == settings.pskComPort;
+    return port == settings.radioPort;
 }
 
 PortChoice choosePort(Settings& settings, PortUser user, int port)

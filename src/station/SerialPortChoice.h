@@ -16,7 +16,8 @@ enum class PortUser { Tnc, Radio, PskKeying };
 
 // The port a user holds now (0: none).
 int portOf(const Settings& settings, PortUser user);
-// A port above 0 that one of the two other users holds already.
+// A port above 0 that another user holds already. The TNC and the PSK
+// keying never work at once, so only the radio's port is theirs to avoid.
 bool portTaken(const Settings& settings, PortUser user, int port);
 
 // A port choice: a port of another user is refused with its message and

@@ -129,7 +129,7 @@ void TerminalCore::OpenTncPort()
         closeTncPort();
         return;
     }
-    TncLink::Settings s;
+    TncLink::Settings s = tncLine_;
     s.device = tncDevicePath();
     s.bitRate = station_.settings.comDataBits;
     receiveDetached_ = false;
@@ -146,6 +146,15 @@ void TerminalCore::OpenTncPort()
         Q_EMIT portProblem(QString());
     }
     Q_EMIT portStateChanged(link_.isOpen());
+}
+
+void TerminalCore::setTncLine(int dataBits, int stopBits, char parity)
+{
+    tncLine_.dataBits = dataBits == 7 ? 7 : 8;
+    tncLine_.stopBits = stopBits == 2 ? 2 : 1;
+    tncLine_.parity = QByteArrayView("NOEMS").contains(parity) ? parity : 'N';
+    if (link_.isOpen())
+        OpenTncPort();
 }
 
 void TerminalCore::closeTncPort()
@@ -624,6 +633,8 @@ void TerminalCore::settingsChanged()
     if (station_.settings.aprsActive && !station_.stationDir.isEmpty())
         openAprsTable();
     driver_.applySettings();
+    // The band limits and flags the spot capture tunes by, as read or edited.
+    dx_.capture().bands().load(station_.settings);
     // The PSK rate as stored; the PSK window's rate group changes both.
     const int rate = station_.settings.pskDataRate;
     station_.pskSpeed = rate == 63 || rate == 125 ? rate : 31;

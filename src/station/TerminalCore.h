@@ -50,6 +50,10 @@ public:
     // OpenTncPort: opens the configured port (closes it for port 0).
     void OpenTncPort();
     void closeTncPort();
+    // The TNC line's data bits, stop bits and parity for this run (not
+    // stored): an open port is opened again with them.
+    void setTncLine(int dataBits, int stopBits, char parity);
+    const TncLink::Settings& tncLine() const { return tncLine_; }
     bool portOpen() const;
     QString tncDevicePath() const;
 
@@ -204,6 +208,7 @@ private:
     bool receiveDetached_ = false;
     LogSession log_;
     DxCluster dx_;
+    TncLink::Settings tncLine_; // data bits, stop bits and parity of the TNC line
     TelnetConsole telnetConsole_;
     ContestLogger contest_;
     SecondLog secondLog_;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -162,6 +163,13 @@ struct Panel {
                 model.setItem(r, c, new QStandardItem(QString::fromLatin1(cells[r][c])));
         }
         table->setModel(&model);
+        // A page that scrolls: its controls are the window's.
+        auto* scroll = add(new QScrollArea, "Scroll");
+        auto* scrolled = new QWidget;
+        new QVBoxLayout(scrolled);
+        scrolled->layout()->addWidget(new QPushButton(QStringLiteral("Scrolled")));
+        scroll->setWidget(scrolled);
+        scroll->setWidgetResizable(true);
         for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
             if (!qobject_cast<QToolButton*>(b))
                 QObject::connect(b, &QAbstractButton::clicked, &window, [this, b] { ++hits[b->text()]; });
@@ -301,6 +309,7 @@ TEST_F(WidgetControlsTest, TriggerFindsTheOneUsableControlAndRunsItAfterReturnin
         { "Go", nullptr, "no control named \"Go\"" },
         { "ToolGo", "Tool&Go", nullptr }, // the action, not also its tool button
         { ">>", ">>", nullptr },
+        { "Scrolled", "Scrolled", nullptr },
         { "Colour>Red", "&Red", nullptr },
         { "Edit>Font>Red", "&Red", nullptr },
         { "TestWindow>Edit>Colour>Red", "&Red", nullptr },

@@ -77,7 +77,7 @@ TEST(ParametersLooksColours, ClickChoosesTheColourAndCancelChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         f.form->openSettingsAtPage(c.page);
-        auto* label = child<QLabel>(*f.dialog, c.label);
+        auto* label = child<QPushButton>(*f.dialog, c.label);
         ASSERT_NE(label, nullptr);
         c.setting(f.station.settings) = Colour::Navy;
         f.dialog->fill();

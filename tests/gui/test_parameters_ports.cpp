@@ -71,10 +71,10 @@ TEST(ParametersPorts, PortTakenByAnotherGroupIsRefusedAndNoneIsAlwaysTaken)
         { "RadioPort", 3, "Serial Port 3 already allocated", 3, 0, 1 },
         { "RadioPort", 1, "Serial Port 1 already allocated", 3, 0, 1 },
         { "RadioPort", 5, "", 3, 5, 1 },
-        { "PskPort", 3, "Serial Port 3 already allocated", 3, 0, 0 },
+        // The TNC and the PSK keying never work at once: they may share a port.
+        { "PskPort", 3, "", 3, 0, 3 },
         { "PskPort", 0, "", 3, 0, 0 },
-        // A refused TNC port leaves the TNC with none, and closed.
-        { "TncPort", 1, "Serial Port 1 already allocated", 0, 0, 1 },
+        { "TncPort", 1, "", 1, 0, 1 },
         { "TncPort", 0, "", 0, 0, 1 },
     };
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(ParametersPorts, PortTakenByAnotherGroupIsRefusedAndNoneIsAlwaysTaken)
                                                         : c.psk;
         EXPECT_EQ(group->currentIndex(), shown);
         if (QString(c.group) == "TncPort") {
-            EXPECT_FALSE(f.link.isOpen());
+            EXPECT_EQ(f.link.isOpen(), c.tnc > 0);
         }
     }
 }

@@ -205,13 +205,13 @@ TEST(InterfaceChoice, CoordinatesParseOrSayWhy)
     EXPECT_EQ(coordinateText(-123.456), "-123.46");
 }
 
-TEST(InterfaceChoice, PortUsedByTheRadioOrKeyingIsAllocated)
+TEST(InterfaceChoice, PortUsedByTheRadioIsAllocated)
 {
     Settings s;
     s.radioPort = 3;
     s.pskComPort = 1;
     EXPECT_TRUE(portAllocated(s, 3));
-    EXPECT_TRUE(portAllocated(s, 1));
+    EXPECT_FALSE(portAllocated(s, 1)) << "the keying port serves the soundcard, which needs no TNC port";
     EXPECT_FALSE(portAllocated(s, 2));
     s.radioPort = 0;
     s.pskComPort = 0;

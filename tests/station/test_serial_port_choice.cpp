@@ -17,13 +17,13 @@ TEST(SerialPortChoice, APortOfAnotherUserIsRefusedAndLeavesNone)
     };
     const Case cases[] = {
         { PortUser::Tnc, 5, false, 0, 5, 1 },
-        { PortUser::Tnc, 1, false, 0, 5, 1 },
+        { PortUser::Tnc, 1, true, 1, 5, 1 }, // the keying port serves the soundcard only
         { PortUser::Tnc, 3, true, 3, 5, 1 }, // its own port again
         { PortUser::Tnc, 8, true, 8, 5, 1 },
         { PortUser::Radio, 3, false, 3, 0, 1 },
         { PortUser::Radio, 1, false, 3, 0, 1 },
         { PortUser::Radio, 2, true, 3, 2, 1 },
-        { PortUser::PskKeying, 3, false, 3, 5, 0 },
+        { PortUser::PskKeying, 3, true, 3, 5, 3 }, // and the TNC works without it
         { PortUser::PskKeying, 5, false, 3, 5, 0 },
         { PortUser::PskKeying, 0, true, 3, 5, 0 },
         { PortUser::Radio, 0, true, 3, 0, 1 },

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -48,6 +49,10 @@ namespace {
     // in which a menu bar shows the menus it has no room for.
     bool isQtPart(const QWidget* w)
     {
+        // A scroll area's viewport holds the page it scrolls: its controls are the window's.
+        if (qobject_cast<const QScrollArea*>(w->parentWidget())
+            && w->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            return false;
         if (w->objectName().startsWith(QLatin1String("qt_")))
             return true;
         if (const auto* bar = qobject_cast<const QMenuBar*>(w->parentWidget())) {

@@ -539,6 +539,7 @@ void TFormMain::buildMenus()
             if (name.isEmpty())
                 return;
             services_.loadConfiguration(name);
+            sounds_->loadTable(station_.settings);
             core_->settingsChanged();
             applyWindowSettings();
             refreshCaption();

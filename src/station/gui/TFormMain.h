@@ -55,7 +55,6 @@ class QVBoxLayout;
 class FindDialog;
 class TFormdx;
 class TFormInternet;
-class ElmerPanel;
 class TFormRadio;
 class TFormRadioMemory;
 namespace radio {
@@ -255,7 +254,6 @@ private:
     TFormFiles* files_ = nullptr;
     TFormdx* spots_ = nullptr;
     TFormInternet* telnet_ = nullptr;
-    ElmerPanel* elmerPanel_ = nullptr;
     TFormRadio* radioWindow_ = nullptr;
     TFormRadioMemory* radioMemoryWindow_ = nullptr;
     TFormContest* contest_ = nullptr;

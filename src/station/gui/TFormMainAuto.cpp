@@ -1,12 +1,12 @@
 // The main window's automatic modes: the CQ and Auto CQ buttons and the Call
 // menu's CQ, call and QRZ items.
-#include "auto/gui/ElmerPanel.h"
 #include "core/Station.h"
 #include "media/EventSounds.h"
 #include "platform/Prompter.h"
 #include "platform/StationDir.h"
 #include "station/TerminalCore.h"
 #include "station/gui/TFormMain.h"
+#include "station/gui/parameters/TFormParameters.h"
 #include "tnc/ModeMenuAvailability.h"
 
 #include <QAction>
@@ -90,9 +90,6 @@ void TFormMain::wireAutoModes()
 void TFormMain::wireElmer()
 {
     ElmerEngine& elmer = core_->elmer();
-    elmerPanel_ = new ElmerPanel(elmer, station_, this);
-    elmerPanel_->setWindowFlag(Qt::Window);
-    connect(core_.get(), &TerminalCore::elmerChanged, elmerPanel_, &ElmerPanel::refresh);
 
     QMenu* menu = featuresMenu_->addMenu(QStringLiteral("ELMER (QSO Machine)"));
     menu->setObjectName(QStringLiteral("ELMER1"));
@@ -127,11 +124,9 @@ void TFormMain::wireElmer()
     });
     QAction* window = menu->addAction(QStringLiteral("ELMER window"));
     window->setObjectName(QStringLiteral("ElmerWindow1"));
-    connect(window, &QAction::triggered, this, [this] {
-        elmerPanel_->refresh();
-        elmerPanel_->show();
-        elmerPanel_->raise();
-    });
+    // The settings dialog's Elmer page is the ELMER window; shown as it is,
+    // without reading the script again.
+    connect(window, &QAction::triggered, this, [this] { parameters_->showAtPage(TFormParameters::Elmer); });
     connect(menu, &QMenu::aboutToShow, this, [active, &elmer] { active->setChecked(elmer.active()); });
     // The window's check box and a load that leaves no line switch it too.
     connect(core_.get(), &TerminalCore::elmerChanged, active,

@@ -1,16 +1,22 @@
 // The settings dialog, what its pages ask of the station's windows, and the
 // entries of every window that open it at its page.
 #include "aprs/gui/TFormAPRS.h"
+#include "auto/Macros.h"
 #include "auto/SarexWatch.h"
+#include "auto/gui/TFormMacro.h"
 #include "auto/gui/TFormtimers.h"
+#include "auto/gui/WatchedCallsPanel.h"
 #include "awards/gui/TFormAward.h"
 #include "config/file/ConfigFile.h"
 #include "contest/gui/TFormContest.h"
 #include "core/Station.h"
+#include "core/gui/TFormEdit.h"
 #include "dx/gui/TFormInternet.h"
 #include "dx/gui/TFormdx.h"
 #include "log/gui/TFormLog.h"
+#include "media/EventSounds.h"
 #include "platform/Prompter.h"
+#include "psk/SoundcardPsk.h"
 #include "psk/gui/TFormPSK31App.h"
 #include "radio/gui/TFormRadio.h"
 #include "station/TerminalCore.h"
@@ -46,6 +52,7 @@ void TFormMain::wireSettings()
     h.loadSettings = [this] {
         if (services_.readConfiguration)
             services_.readConfiguration();
+        sounds_->loadTable(station_.settings);
         core_->settingsChanged();
         applyWindowSettings();
         refreshCaption();
@@ -57,6 +64,40 @@ void TFormMain::wireSettings()
             station_.prompter.error(r.message);
     };
     h.setIntensityMaximum = [this](int maximum) { pskWindow_->setIntensityMaximum(maximum); };
+    h.setTncLine
+        = [this](int dataBits, int stopBits, char parity) { core_->setTncLine(dataBits, stopBits, parity); };
+    h.pskSettingsChanged = [this] { psk_->applyStoredSettings(); };
+    h.pskPortChanged = [this] { psk_->applyPtt(); };
+    h.modeFilesChanged = [this] {
+        SelectModeFiles(station_);
+        macros_->LoadMacros();
+    };
+    h.fileButtonsChanged = [this] { refreshFileButtons(); };
+    h.playSound = [this](const QString& path) { sounds_->PlaySoundOrWarn(path); };
+    h.editFile = [this](const QString& path) { editor_->OpenInEditor(path); };
+    h.clearCallLists = [this] {
+        core_->callLists().main.clear();
+        core_->callLists().contest.clear();
+        core_->callLists().log.clear();
+        callBox_->clear();
+    };
+    h.spotColoursChanged = [this] { spots_->refreshFromSettings(); };
+    h.soundFile = [this](int index) { return sounds_->table().at(std::size_t(index)); };
+    h.setSoundFile
+        = [this](int index, const QString& file) { sounds_->table().at(std::size_t(index)) = file; };
+    h.awardTableChosen = [this](const QString& path, int type) {
+        awards_->tracker().openAwardTable(path, awards::AwardType(type));
+        if (awards_->isVisible())
+            awards_->showAwards();
+    };
+    h.aprsActiveChanged = [this](bool on) {
+        // Position reports are long lines: they are read unwrapped.
+        wordWrap_->setChecked(!on);
+    };
+    h.setAlertCall = [this](const QString& call) { watched_->applyAlertCall(call); };
+    h.setBuddyCall = [this](const QString& call) { watched_->applyBuddyCall(call); };
+    h.externalProgramsChanged = [this] { refreshExternalsMenu(); };
+    h.closeSarexCapture = [this] { core_->sarex().closeCapture(); };
     parameters_ = new TFormParameters(station_, *core_, std::move(h), this);
 
     // Every entry that opens the dialog, at the page it concerns.

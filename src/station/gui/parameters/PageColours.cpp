@@ -4,7 +4,7 @@
 #include "station/gui/parameters/ParametersPages.h"
 #include "station/gui/parameters/SettingsFields.h"
 
-#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -95,7 +95,7 @@ template <std::size_t N> void addLabels(SettingsFields& f, const ColourLabel (&l
                     f.hooks().spotColoursChanged();
             };
         }
-        QLabel* l = f.colour(c.name, QLatin1String(c.caption), "Colours", c.key, c.background, after);
+        QPushButton* l = f.colour(c.name, QLatin1String(c.caption), "Colours", c.key, c.background, after);
         l->setToolTip(QLatin1String(c.shows)
             + (c.background ? QStringLiteral(" (background colour)") : QStringLiteral(" (text colour)"))
             + QStringLiteral(": click to choose the colour"));

@@ -271,8 +271,9 @@ void parameterspages::buildPacketCluster(SettingsFields& f)
             f.hooks().settingsEdited();
     });
     f.onFill(showFlagItems);
-    // Filled, then applied.
-    f.onFill(applyFlags);
+    // Showing the dialog applies nothing: with the usual "Set current band"
+    // and no band yet, applying would clear every band's flags.
+    f.onFill(showGrid);
 
     f.row(QStringLiteral("Band"), band);
     QObject::connect(band, &QLineEdit::returnPressed, band, [&f, applyFlags] {

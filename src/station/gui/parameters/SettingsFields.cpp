@@ -4,6 +4,7 @@
 #include "core/Station.h"
 #include "core/gui/ColourConvert.h"
 #include "station/InterfaceChoice.h"
+#include "station/gui/parameters/PressWatch.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,28 +29,6 @@
 
 namespace {
 
-// Runs `act` when the watched widget is pressed with the mouse.
-class ClickWatch final : public QObject {
-public:
-    ClickWatch(QObject* watched, std::function<void()> act)
-        : QObject(watched)
-        , act_(std::move(act))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            act_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> act_;
-};
-
 template <class T> T& fieldOf(const ConfigKeys::Key& key, Settings& settings)
 {
     using Accessor = T& (*)(Settings&);
@@ -60,8 +39,10 @@ template <class T> T& fieldOf(const ConfigKeys::Key& key, Settings& settings)
 
 QString colourStyle(const QColor& c, bool background)
 {
-    return background ? QStringLiteral("QLabel { background-color: %1; padding: 2px; }").arg(c.name())
-                      : QStringLiteral("QLabel { color: %1; padding: 2px; }").arg(c.name());
+    return background
+        ? QStringLiteral("QPushButton { background-color: %1; padding: 3px; text-align: left; }")
+              .arg(c.name())
+        : QStringLiteral("QPushButton { color: %1; padding: 3px; text-align: left; }").arg(c.name());
 }
 
 // Latin-1 only: the configuration file holds single bytes.
@@ -352,7 +333,7 @@ QLineEdit* SettingsFields::text(const char* name, const QString& label, const ch
         QObject::connect(edit, &QLineEdit::textEdited, edit, store);
     } else {
         QObject::connect(edit, &QLineEdit::returnPressed, edit, store);
-        new ClickWatch(edit, store);
+        new PressWatch(edit, store);
     }
     return edit;
 }
@@ -416,22 +397,22 @@ QButtonGroup* SettingsFields::radio(const char* name, const QString& title, cons
     return buttons;
 }
 
-QLabel* SettingsFields::colour(const char* name, const QString& label, const char* section,
+QPushButton* SettingsFields::colour(const char* name, const QString& label, const char* section,
     const char* keyName, bool background, After after)
 {
     const ConfigKeys::Key& k = key(section, keyName);
-    auto* l = new QLabel(label, page_);
-    l->setObjectName(QLatin1String(name));
-    l->setToolTip(QStringLiteral("Click to choose the colour"));
-    l->setCursor(Qt::PointingHandCursor);
-    l->setFrameShape(QFrame::StyledPanel);
-    addRow(QString(), l, false);
-    search_.push_back({ label, l, pageIndex_ });
-    auto show = [this, &k, l, background] {
-        l->setStyleSheet(colourStyle(toQColor(fieldOf<ColourValue>(k, settings())), background));
+    // A button, so the keyboard reaches it as well as the mouse.
+    auto* b = new QPushButton(label, page_);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QStringLiteral("Click to choose the colour"));
+    b->setAutoDefault(false);
+    addRow(QString(), b, false);
+    search_.push_back({ label, b, pageIndex_ });
+    auto show = [this, &k, b, background] {
+        b->setStyleSheet(colourStyle(toQColor(fieldOf<ColourValue>(k, settings())), background));
     };
     onFill(show);
-    new ClickWatch(l, [this, &k, show, after] {
+    QObject::connect(b, &QPushButton::clicked, b, [this, &k, show, after] {
         if (filling_)
             return;
         const std::optional<QColor> chosen = chooseColour(toQColor(fieldOf<ColourValue>(k, settings())));
@@ -441,7 +422,7 @@ QLabel* SettingsFields::colour(const char* name, const QString& label, const cha
         show();
         edited(after);
     });
-    return l;
+    return b;
 }
 
 QLineEdit* SettingsFields::file(const char* name, const QString& label, const char* section,

@@ -174,9 +174,9 @@ public:
     // An int stored as the index of the radio button chosen, in its own group box.
     QButtonGroup* radio(const char* name, const QString& title, const QStringList& items, const char* section,
         const char* key, After after = {});
-    // A colour label: a click opens the colour dialog; the label shows the
+    // A colour button: a click opens the colour dialog; the button shows the
     // colour as its background or as its text colour.
-    QLabel* colour(const char* name, const QString& label, const char* section, const char* key,
+    QPushButton* colour(const char* name, const QString& label, const char* section, const char* key,
         bool background, After after = {});
     // A file box with its "..." button.
     QLineEdit* file(const char* name, const QString& label, const char* section, const char* key,
