@@ -31,12 +31,6 @@ struct PortChoice {
 PortChoice choosePort(Settings& settings, PortUser user, int port);
 
 // The TNC line beyond its bit rate: applied to the port, never stored.
-struct TncLine {
-    int dataBits = 8; // 7 or 8
-    int stopBits = 1; // 1 or 2
-    char parity = 'N'; // 'N', 'M', 'O', 'E' or 'S'
-    bool operator==(const TncLine&) const = default;
-};
 // "Parity" items of the TNC group and their letters, in item order.
 QStringList tncParityCaptions();
 char tncParityLetter(int item);

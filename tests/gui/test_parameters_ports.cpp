@@ -159,14 +159,20 @@ TEST(ParametersPorts, TncLineIsAppliedAndShownAgainButNeverStored)
     PortsFixture f(true);
     f.station.settings.comPort = 2;
     std::vector<std::tuple<int, int, char>> applied;
-    f.dialog->hooks().setTncLine
-        = [&](int data, int stop, char parity) { applied.emplace_back(data, stop, parity); };
+    const auto station = f.dialog->hooks().setTncLine;
+    f.dialog->hooks().setTncLine = [&](int data, int stop, char parity) {
+        applied.emplace_back(data, stop, parity);
+        station(data, stop, parity);
+    };
     f.open(TFormParameters::SerialPorts);
     auto* parity = f.control<QComboBox>("TncParity");
     EXPECT_EQ(parity->currentText(), "None");
     parity->setCurrentIndex(parity->findText("Odd"));
     f.control<QComboBox>("TncData")->setCurrentIndex(0);
     EXPECT_EQ(applied, (std::vector<std::tuple<int, int, char>> { { 8, 1, 'O' }, { 7, 1, 'O' } }));
+    // The open port took the line; its bit rate stays the stored one.
+    EXPECT_EQ(f.link.opened.parity, 'O');
+    EXPECT_EQ(f.link.opened.dataBits, 7);
 
     f.dialog->hide();
     f.open(TFormParameters::SerialPorts);

@@ -10,7 +10,12 @@ public:
         : open_(open)
     {
     }
-    bool open(const Settings&) override { return open_ = true; }
+    bool open(const Settings& settings) override
+    {
+        opened = settings;
+        return open_ = true;
+    }
+    Settings opened; // the line it was last opened with
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     qint64 write(const QByteArray& bytes) override

@@ -46,6 +46,7 @@
 #include "station/TerminalCore.h"
 #include "station/gui/TFormFiles.h"
 #include "station/gui/TFormQuicksetUp.h"
+#include "station/gui/parameters/TFormParameters.h"
 #include "tnc/ModeMenuAvailability.h"
 #include "tnc/gui/ModePages.h"
 #include "web/gui/TFormbrowser.h"
@@ -1088,6 +1089,7 @@ void TFormMain::applyWindowSettings()
     placeStoredGeometry(statsWindow_, s.statsGeometry, screens);
     placeStoredGeometry(aprsWindow_, s.aprsGeometry, screens);
     placeStoredGeometry(timersWindow_, s.eventsGeometry, screens);
+    placeStoredGeometry(parameters_, s.settingsGeometry, screens);
     // The panes get their heights when the window is laid out on showing.
     pendingIncomingHeight_ = s.incomingHeight;
     if (isVisible())
@@ -1134,6 +1136,7 @@ void TFormMain::storeWindowSettings()
     keepGeometry(aprsWindow_, s.aprsGeometry);
     keepGeometry(timersWindow_, s.eventsGeometry);
     keepGeometry(browser_, s.browserGeometry);
+    keepGeometry(parameters_, s.settingsGeometry);
     pskWindow_->storeWindowSettings();
     if (const int incoming = splitter_->sizes().value(0);
         incoming > 0 && testAttribute(Qt::WA_WState_Created))

@@ -176,8 +176,12 @@ void parameterspages::buildDebug(SettingsFields& f)
         ->setToolTip(QStringLiteral("Save the settings when Halvix ends"));
     p->debug = plainBox(f, "Debug", QStringLiteral("Debug"),
         QStringLiteral("Exports lay out their columns for checking; not saved"));
+    // Qt draws every window through a back buffer: the receive window never
+    // flickers, so the box shows that and cannot be changed.
     QCheckBox* flicker = plainBox(f, "TerminalFlicker", QStringLiteral("Terminal Flicker"),
-        QStringLiteral("Double buffering of the receive window: ticked draws without flicker"));
+        QStringLiteral("The receive window is always drawn double-buffered, without flicker"));
+    flicker->setChecked(true);
+    flicker->setEnabled(false);
     p->flagRx = plainBox(f, "FlagRx", QStringLiteral("Flag_RX"),
         QStringLiteral("Ticked while the radio is under control; tick to open its port, untick to close it"));
     f.onFill([p] {
@@ -189,10 +193,6 @@ void parameterspages::buildDebug(SettingsFields& f)
     QObject::connect(p->debug, &QCheckBox::toggled, p, [p](bool on) {
         if (!p->f.filling())
             p->station().debug = on;
-    });
-    QObject::connect(flicker, &QCheckBox::toggled, p, [p](bool on) {
-        if (!p->f.filling() && p->f.hooks().setDoubleBuffering)
-            p->f.hooks().setDoubleBuffering(on);
     });
     QObject::connect(p->flagRx, &QCheckBox::toggled, p, [p](bool on) {
         if (p->f.filling())

@@ -74,7 +74,6 @@ public:
 
     SettingsFields& f;
     // What the TNC port's line was last given: the port does not tell.
-    serialports::TncLine tncLine;
 
     QComboBox* tncPort = nullptr;
     QComboBox* tncBitRate = nullptr;
@@ -204,9 +203,10 @@ void buildTncGroup(SerialPortsPage& p)
         p.tncPort->setCurrentIndex(interfacechoice::validTncPort(p.s().comPort) ? p.s().comPort : 0);
         // A stored rate the port does not know runs at 1200: show that.
         p.tncBitRate->setCurrentText(QString::number(normaliseBitRate(p.s().comDataBits)));
-        p.tncParity->setCurrentIndex(std::max(0, serialports::tncParityItem(p.tncLine.parity)));
-        p.tncData->setCurrentText(QString::number(p.tncLine.dataBits));
-        p.tncStop->setCurrentText(QString::number(p.tncLine.stopBits));
+        const TncLink::Settings& line = p.f.core().tncLine();
+        p.tncParity->setCurrentIndex(std::max(0, serialports::tncParityItem(line.parity)));
+        p.tncData->setCurrentText(QString::number(line.dataBits));
+        p.tncStop->setCurrentText(QString::number(line.stopBits));
         p.showTncOpen();
     });
     f.onChosen([&p] { p.showTncOpen(); });
@@ -236,11 +236,9 @@ void buildTncGroup(SerialPortsPage& p)
     auto lineChanged = [&p] {
         if (p.f.filling())
             return;
-        p.tncLine.parity = serialports::tncParityLetter(p.tncParity->currentIndex());
-        p.tncLine.dataBits = p.tncData->currentText().toInt();
-        p.tncLine.stopBits = p.tncStop->currentText().toInt();
         if (p.f.hooks().setTncLine)
-            p.f.hooks().setTncLine(p.tncLine.dataBits, p.tncLine.stopBits, p.tncLine.parity);
+            p.f.hooks().setTncLine(p.tncData->currentText().toInt(), p.tncStop->currentText().toInt(),
+                serialports::tncParityLetter(p.tncParity->currentIndex()));
     };
     for (QComboBox* c : { p.tncParity, p.tncData, p.tncStop })
         QObject::connect(c, &QComboBox::currentIndexChanged, &p, lineChanged);

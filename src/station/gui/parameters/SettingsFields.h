@@ -52,8 +52,6 @@ struct ParametersHooks {
     std::function<void()> modeFilesChanged;
     // A file button's file changed: the buttons take its name.
     std::function<void()> fileButtonsChanged;
-    // The receive window's double buffering ("Terminal Flicker").
-    std::function<void(bool on)> setDoubleBuffering;
     // Plays the sound file as an event sound would.
     std::function<void(const QString& path)> playSound;
     // Opens a file in the program's text editor.
