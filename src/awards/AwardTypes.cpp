@@ -101,13 +101,6 @@ void setConfiguredTable(Settings& settings, AwardType type, const QString& path)
         *field = path;
 }
 
-QString storedFileName(const QString& storedName)
-{
-    const qsizetype cut
-        = std::max(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\')));
-    return storedName.mid(cut + 1);
-}
-
 QString withExtension(const QString& path, const QString& extension)
 {
     const qsizetype nameStart

@@ -31,9 +31,6 @@ void setConfiguredTable(Settings& settings, AwardType type, const QString& path)
 // the table's base name with ".dbf" is compared.
 AwardType typeOfTable(const QString& path, const Settings& settings);
 
-// The last component of a stored name, whichever separator it was written with
-// ("c:\awards\dxcc.dbf" gives "dxcc.dbf").
-QString storedFileName(const QString& storedName);
 // `path` with its extension replaced by `extension` (".dbf"), or added when it has none.
 QString withExtension(const QString& path, const QString& extension);
 

@@ -1,6 +1,7 @@
 #include "awards/TabFiles.h"
 
 #include "awards/AwardTypes.h"
+#include "platform/StationDir.h"
 #include "platform/TextFile.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 QString resolveStationDir(const QString& commandLineDir, const QProcessEnvironment& env)
 {
@@ -83,4 +84,11 @@ QString resolvePeerFile(const QString& folder, const QString& name)
     if (!real.startsWith(root + QLatin1Char('/')) || real.mid(root.size() + 1).contains(QLatin1Char('/')))
         return {};
     return path;
+}
+
+QString storedFileName(const QString& storedName)
+{
+    const qsizetype cut
+        = std::max(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\')));
+    return storedName.mid(cut + 1);
 }

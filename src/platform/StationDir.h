@@ -13,6 +13,9 @@ QString resolveStationDir(
 // does not exist each component is matched without regard to case.
 // Returns the path to use (the exact one when nothing matches).
 QString resolveStationFile(const QString& baseDir, const QString& storedName);
+// The last component of a stored name, whichever separator it was written with
+// ("c:\awards\dxcc.dbf" gives "dxcc.dbf").
+QString storedFileName(const QString& storedName);
 
 // A file name that another station sent: one plain path component of
 // letters, digits, '_', '-' and '.', 1 to 40 characters, no leading dot.

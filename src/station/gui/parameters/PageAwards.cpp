@@ -2,6 +2,7 @@
 // award colours and what the award window last used.
 #include "awards/AwardTypes.h"
 #include "core/Station.h"
+#include "platform/StationDir.h"
 #include "station/gui/parameters/ParametersPages.h"
 #include "station/gui/parameters/SettingsFields.h"
 
@@ -74,7 +75,7 @@ void addAwardBox(SettingsFields& f, const AwardBox& a)
     f.row(QLatin1String(a.caption), holder);
 
     const AwardType type = a.type;
-    auto shown = [&f, type] { return awards::storedFileName(awards::configuredTable(f.settings(), type)); };
+    auto shown = [&f, type] { return storedFileName(awards::configuredTable(f.settings(), type)); };
     f.onFill([edit, shown] {
         const QSignalBlocker quiet(edit);
         edit->setText(shown());

@@ -3,6 +3,7 @@
 #include "config/file/ConfigKeys.h"
 #include "core/Station.h"
 #include "core/gui/ColourConvert.h"
+#include "platform/StationDir.h"
 #include "station/InterfaceChoice.h"
 #include "station/gui/parameters/PressWatch.h"
 
@@ -443,9 +444,8 @@ QLineEdit* SettingsFields::file(const char* name, const QString& label, const ch
     addRow(label, holder, false);
     if (!label.isEmpty())
         search_.back().field = edit;
-    auto shown = [fileChoice](const QString& path) {
-        return fileChoice.showFullPath ? path : QFileInfo(path).fileName();
-    };
+    auto shown
+        = [fileChoice](const QString& path) { return fileChoice.showFullPath ? path : storedFileName(path); };
     onFill([this, &k, edit, shown] {
         const QSignalBlocker quiet(edit);
         edit->setText(shown(fieldOf<QString>(k, settings())));
