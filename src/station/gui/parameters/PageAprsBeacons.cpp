@@ -6,6 +6,7 @@
 #include "station/TerminalCore.h"
 #include "station/gui/parameters/ParametersPages.h"
 #include "station/gui/parameters/SettingsFields.h"
+#include "station/gui/parameters/WidgetWatches.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -22,28 +23,6 @@ namespace {
 // The system's inactive-caption colour, as the stored colours name it.
 constexpr ColourValue kInactiveCaption = 0xFF000003;
 
-// A click in the frequency box tunes the radio there.
-class ReleaseWatch final : public QObject {
-public:
-    ReleaseWatch(QObject* watched, std::function<void()> act)
-        : QObject(watched)
-        , act_(std::move(act))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            act_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> act_;
-};
-
 // What is typed shows and is stored in capitals.
 class UpperCase final : public QValidator {
 public:
@@ -52,27 +31,6 @@ public:
     {
         input = input.toUpper();
         return Acceptable;
-    }
-};
-
-// Enter in a box is taken here, so it never reaches the dialog.
-class SwallowEnter final : public QObject {
-public:
-    explicit SwallowEnter(QObject* watched)
-        : QObject(watched)
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -119,7 +77,7 @@ void parameterspages::buildAprsBeacons(SettingsFields& f)
                 f.core().tuneToAprsFrequency() ? QString()
                                                : QStringLiteral("Type the frequency in MHz, as 144.800"));
         });
-    new ReleaseWatch(frequency, [&f, frequency] {
+    new PressWatch(frequency, [&f, frequency] {
         if (!f.filling() && f.core().rig().active() && !frequency->text().trimmed().isEmpty())
             f.showProblem(frequency,
                 f.core().tuneToAprsFrequency() ? QString()
@@ -181,5 +139,5 @@ void parameterspages::buildAprsBeacons(SettingsFields& f)
     QLineEdit* fixed
         = f.text("AprsFixedBeaconText", QStringLiteral("Fixed text"), "My Station", "APRS Fixed beacon text");
     fixed->setToolTip(QStringLiteral("Variable part, change at will"));
-    new SwallowEnter(fixed);
+    new EnterWatch(fixed);
 }

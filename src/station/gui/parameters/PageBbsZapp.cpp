@@ -4,6 +4,7 @@
 #include "station/ScanWords.h"
 #include "station/gui/parameters/ParametersPages.h"
 #include "station/gui/parameters/SettingsFields.h"
+#include "station/gui/parameters/WidgetWatches.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,33 +21,6 @@
 #include <QSpinBox>
 
 namespace {
-
-// Enter in the box runs `act` and goes no further.
-class EnterAction final : public QObject {
-public:
-    EnterAction(QObject* watched, std::function<void()> act)
-        : QObject(watched)
-        , act_(std::move(act))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                act_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> act_;
-};
 
 // A row of radio buttons that is no setting of its own: named name + index.
 QButtonGroup* choices(QWidget* parent, const char* name, const QStringList& items, const QString& tip)
@@ -156,7 +130,7 @@ void parameterspages::buildBbsZapp(SettingsFields& f)
         count->setText(QString::number(f.settings().scanWordCount()));
     };
     f.onFill(showWords);
-    new EnterAction(newWord, [&f, newWord, showWords] {
+    new EnterWatch(newWord, [&f, newWord, showWords] {
         if (scanwords::add(f.settings().scanWords, newWord->text().toLatin1()) == scanwords::Added::Stored) {
             showWords();
             if (f.hooks().settingsEdited)

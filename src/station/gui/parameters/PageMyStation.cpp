@@ -5,8 +5,8 @@
 #include "station/InterfaceChoice.h"
 #include "station/TerminalCore.h"
 #include "station/gui/parameters/ParametersPages.h"
-#include "station/gui/parameters/PressWatch.h"
 #include "station/gui/parameters/SettingsFields.h"
+#include "station/gui/parameters/WidgetWatches.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

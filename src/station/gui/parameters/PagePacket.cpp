@@ -4,8 +4,8 @@
 #include "core/Station.h"
 #include "station/TerminalCore.h"
 #include "station/gui/parameters/ParametersPages.h"
-#include "station/gui/parameters/PressWatch.h"
 #include "station/gui/parameters/SettingsFields.h"
+#include "station/gui/parameters/WidgetWatches.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

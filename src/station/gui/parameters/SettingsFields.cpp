@@ -5,7 +5,7 @@
 #include "core/gui/ColourConvert.h"
 #include "platform/StationDir.h"
 #include "station/InterfaceChoice.h"
-#include "station/gui/parameters/PressWatch.h"
+#include "station/gui/parameters/WidgetWatches.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
