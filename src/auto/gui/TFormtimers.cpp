@@ -25,7 +25,7 @@ const QString kHelpPage = QStringLiteral("events.html");
 const char* const kEventNames[TimedEvents::kEventCount] = { "EventNone", "EventAudioAlarm", "EventZappBBS",
     "EventZappPacketCluster", "EventAutoCQ", "EventContest", "EventRetry", "EventExit" };
 
-const char* const kSoundTip = "The event sounds (comes with the settings' sound page)";
+const char* const kSoundTip = "The event sounds (not reachable from here)";
 
 using Event = TimedEvents::Event;
 

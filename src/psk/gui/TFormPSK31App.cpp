@@ -395,7 +395,7 @@ void TFormPSK31App::setSettingsHandler(std::function<void()> handler)
     settings_->setEnabled(bool(settingsHandler_));
     settings_->setToolTip(settingsHandler_
             ? QStringLiteral("The PSK settings: centre frequency, AFC range, PTT port, CW identifier")
-            : QStringLiteral("The PSK settings dialog is not available yet"));
+            : QStringLiteral("The PSK settings are not reachable from here"));
 }
 
 void TFormPSK31App::setMixerHandler(std::function<void()> handler)
