@@ -9,7 +9,7 @@
 #include "core/gui/TransmitWindow.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
-#include "platform/SerialTncLink.h"
+#include "net/StationTncLink.h"
 #include "platform/StationDir.h"
 #include "platform/UnixSignals.h"
 #include "psk/SoundcardPsk.h"
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     SystemClock clock;
     MessageBoxPrompter prompter;
     Station station(clock, prompter, stationDir);
-    SerialTncLink link;
+    StationTncLink link;
 
     // Halvix.ini of the station directory: read on the first tick, written at
     // exit when "Save status on QRT" is set.

@@ -17,6 +17,11 @@ public:
         int dataBits = 8; // 7 or 8
         int stopBits = 1; // 1 or 2
         char parity = 'N'; // 'N', 'O', 'E', 'M' (mark) or 'S' (space)
+        // A soundcard TNC program over the network instead of a device: its
+        // host and port, and the call the station registers with it.
+        QString networkHost {};
+        quint16 networkPort = 0;
+        QByteArray myCall {};
     };
 
     using QObject::QObject;
@@ -37,6 +42,9 @@ Q_SIGNALS:
     // The device failed while open (pulled out, peer gone). The link is
     // already closed when this is emitted; it is emitted once per failure.
     void linkLost(const QString& reason);
+    // A link that came up by itself after open() (a network TNC reached
+    // again after it had gone or refused).
+    void linkUp();
 };
 
 // Any bit rate other than the four the TNCs use is taken as 1200.

@@ -1,0 +1,1 @@
+#include "net/agw/Tnc2Emulator.h"
