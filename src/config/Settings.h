@@ -309,6 +309,10 @@ struct Settings {
     int comDataBits = 0; // despite the name, the bit rate
     int terminalCrLfDelay = 200; // ms
 
+    // AGW: a soundcard TNC program's network interface, for the TNC "AGW".
+    QByteArray agwHost = "localhost"; // "Host", text(80)
+    int agwPort = 8000; // "Port"
+
     // Serial devices (Linux): device path for each port number 1..8.
     std::array<QString, 9> serialDevices { QString(), QStringLiteral("/dev/ttyUSB0"),
         QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB3"),

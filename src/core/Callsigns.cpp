@@ -15,6 +15,7 @@ bool IsHeaderLine(const QByteArray& line, TncModel model)
     case TncModel::KAM:
         return line.contains("/V") || line.contains("/H");
     case TncModel::TNC2:
+    case TncModel::Agw: // shows its frames as a TNC2 does
     case TncModel::MFJ1278:
         return line.contains('[') && line.contains(']');
     default:
@@ -32,6 +33,7 @@ bool isHfHeader(const QByteArray& line, TncModel model, CommMode mode)
         return line.contains("/H");
     case TncModel::MFJ1278:
     case TncModel::TNC2:
+    case TncModel::Agw:
     case TncModel::KPC3:
         return mode == CommMode::PacketHf;
     default:

@@ -14,6 +14,7 @@ constexpr Entry kNames[] = {
     { TncModel::TNC2, "TNC2" },
     { TncModel::KPC3, "KPC3" },
     { TncModel::Soundcard, "Soundcard" },
+    { TncModel::Agw, "AGW" },
 };
 } // namespace
 

@@ -11,13 +11,16 @@ enum class TncModel : int {
     TNC2 = 5,
     KPC3 = 6,
     Soundcard = 7,
+    // A soundcard TNC program over its AGW network interface: a TNC2 in
+    // packet modes, and nothing else.
+    Agw = 8,
 };
 
-// The model for a configured name ("PK232", "KAM", ...). A name that matches
-// none of the eight selects the TNC2.
+// The model for a configured name ("PK232", "KAM", ..., "AGW"). A name that
+// matches none of the nine selects the TNC2.
 TncModel tncModelFromName(const QByteArray& name);
 // The name stored for a model: "PK88", "PK232", "PK900", "KAM", "MFJ1278",
-// "TNC2", "KPC3" or "Soundcard".
+// "TNC2", "KPC3", "Soundcard" or "AGW".
 QByteArray tncNameOf(TncModel model);
 
 // The PK-232, PK-900, KAM and MFJ-1278 are the HF models: only they have the

@@ -11,7 +11,7 @@ namespace interfacechoice {
 
 namespace {
 
-    constexpr std::array<InterfaceItem, 9> kItems { {
+    constexpr std::array<InterfaceItem, kInterfaceCount> kItems { {
         { 1, 0, "PK-232", "PK-232", TncModel::PK232, false },
         { 3, 1, "PK-900", "PK-900", TncModel::PK900, false },
         { 2, 2, "PK-88", "PK-88", TncModel::PK88, false },
@@ -21,7 +21,11 @@ namespace {
         { 7, 6, "KPC-3", "KPC-3", TncModel::KPC3, false },
         { 8, 7, "MFJ1278", "MFJ1278", TncModel::MFJ1278, false },
         { 0, 8, "Soundcard", "Soundcard", TncModel::Soundcard, false },
+        { 9, 9, "AGW (network)", "AGW (network)", TncModel::Agw, false },
     } };
+    // What a name no model has shows.
+    constexpr std::size_t kFallback = 8;
+    static_assert(kItems[kFallback].model == TncModel::Soundcard);
 
     const InterfaceItem& itemFor(const QByteArray& tncName, bool kamXl)
     {
@@ -31,7 +35,7 @@ namespace {
                 && (item.model != TncModel::KAM || item.kamXl == kamXl))
                 return item;
         }
-        return kItems.back();
+        return kItems[kFallback];
     }
 
     Coordinate parseCoordinate(const QString& text, double low, double high, const char* what)
@@ -55,7 +59,7 @@ namespace {
 
 } // namespace
 
-const std::array<InterfaceItem, 9>& interfaceItems()
+const std::array<InterfaceItem, kInterfaceCount>& interfaceItems()
 {
     return kItems;
 }

@@ -24,13 +24,14 @@ struct InterfaceItem {
     bool kamXl; // the KAM variant (only for the KAM)
 };
 
+constexpr std::size_t kInterfaceCount = 10;
 // Every interface, in the quick configure dialog's order.
-const std::array<InterfaceItem, 9>& interfaceItems();
+const std::array<InterfaceItem, kInterfaceCount>& interfaceItems();
 // The item at an index of either group; nullopt outside the group.
 std::optional<InterfaceItem> itemAtQuickIndex(int index);
 std::optional<InterfaceItem> itemAtSettingsIndex(int index);
 // The item that shows a stored interface. A name no model has shows the
-// soundcard, the last quick configure item.
+// soundcard.
 int quickIndexFor(const QByteArray& tncName, bool kamXl);
 int settingsIndexFor(const QByteArray& tncName, bool kamXl);
 // The captions of each group in item order.

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 TerminalCore::TerminalCore(
@@ -115,6 +116,12 @@ TerminalCore::TerminalCore(
     connect(&link_, &TncLink::bytesReceived, this, &TerminalCore::bytesReceived);
     connect(&link_, &TncLink::carrierChanged, this, &TerminalCore::carrierChanged);
     connect(&link_, &TncLink::linkLost, this, &TerminalCore::linkLost);
+    connect(&link_, &TncLink::linkUp, this, [this] {
+        notice(QStringLiteral("The link to ") + tncPortName() + QStringLiteral(" is up again"));
+        Q_EMIT portProblem(QString());
+        Q_EMIT portStateChanged(true);
+        refreshStatusBar();
+    });
 }
 
 QString TerminalCore::tncDevicePath() const
@@ -122,22 +129,49 @@ QString TerminalCore::tncDevicePath() const
     return serialDevicePath(station_, station_.settings.comPort);
 }
 
+bool TerminalCore::networkTnc() const
+{
+    return station_.tncModel == TncModel::Agw;
+}
+
+QString TerminalCore::tncPortName() const
+{
+    if (networkTnc())
+        return QStringLiteral("AGW (%1:%2)")
+            .arg(QString::fromLatin1(station_.settings.agwHost.trimmed()))
+            .arg(station_.settings.agwPort);
+    return QStringLiteral("Serial Port to ") + QString::fromLatin1(station_.settings.tncName)
+        + QStringLiteral(" (") + tncDevicePath() + QLatin1Char(')');
+}
+
 void TerminalCore::OpenTncPort()
 {
-    const int n = station_.settings.comPort;
-    if (n <= 0 || n > 8) {
-        closeTncPort();
-        return;
-    }
     TncLink::Settings s = tncLine_;
-    s.device = tncDevicePath();
-    s.bitRate = station_.settings.comDataBits;
+    if (networkTnc()) {
+        // A soundcard TNC program: no serial port, its network interface.
+        s.networkHost = QString::fromLatin1(station_.settings.agwHost.trimmed());
+        s.networkPort = quint16(std::clamp(station_.settings.agwPort, 0, 65535));
+        s.myCall = station_.settings.myCallsign.trimmed().toUpper();
+    } else {
+        const int n = station_.settings.comPort;
+        if (n <= 0 || n > 8) {
+            closeTncPort();
+            return;
+        }
+        s.device = tncDevicePath();
+        s.bitRate = station_.settings.comDataBits;
+    }
     receiveDetached_ = false;
     if (!link_.open(s)) {
         const QString reason = link_.errorString();
-        link_.close();
-        const QString problem = QStringLiteral("Serial port ") + s.device + QStringLiteral(" for the ")
-            + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" did not open: ") + reason;
+        const QString problem = networkTnc()
+            ? QStringLiteral("The link to ") + tncPortName() + QStringLiteral(" did not open: ") + reason
+                + QStringLiteral(". The station is off line and tries again every 10 s.")
+            : QStringLiteral("Serial port ") + s.device + QStringLiteral(" for the ")
+                + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" did not open: ") + reason;
+        // The network link keeps trying by itself; a serial port is closed.
+        if (!networkTnc())
+            link_.close();
         notice(problem);
         Q_EMIT portProblem(problem);
         station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
@@ -181,9 +215,10 @@ void TerminalCore::linkLost(const QString& reason)
     watch_.clear();
     Q_EMIT portStateChanged(false);
     // The port may go at any time, with nobody at the station: a line, not a box.
-    const QString text = QStringLiteral("Serial Port to ") + QString::fromLatin1(station_.settings.tncName)
-        + QStringLiteral(" (") + tncDevicePath() + QStringLiteral(") was lost: ") + reason
-        + QStringLiteral(". The station is off line; open the port again from the settings.");
+    const QString text = tncPortName() + QStringLiteral(" was lost: ") + reason
+        + (networkTnc()
+                ? QStringLiteral(". The station is off line and tries again every 10 s.")
+                : QStringLiteral(". The station is off line; open the port again from the settings."));
     notice(text);
     Q_EMIT portProblem(text);
 }

@@ -56,6 +56,11 @@ public:
     const TncLink::Settings& tncLine() const { return tncLine_; }
     bool portOpen() const;
     QString tncDevicePath() const;
+    // The TNC is a soundcard TNC program over the network (AGW).
+    bool networkTnc() const;
+    // What the station calls its TNC port in messages: the serial port and
+    // device, or the network TNC's host and port.
+    QString tncPortName() const;
 
     // A line of the station's own in the receive window (never dispatched),
     // also on standard error while nobody may be watching.

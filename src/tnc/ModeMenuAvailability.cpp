@@ -24,6 +24,10 @@ ModeMenuAvailability modeMenuAvailability(TncModel model)
     case TncModel::KPC3:
         a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems));
         break;
+    case TncModel::Agw:
+        a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems));
+        a.disabledWhy = "A soundcard TNC over AGW works packet only";
+        break;
     case TncModel::Soundcard:
         a.disabledModes.assign(std::begin(kHfItems), std::end(kHfItems));
         a.disabledModes.push_back("Packet HF");

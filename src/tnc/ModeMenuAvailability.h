@@ -8,6 +8,8 @@
 struct ModeMenuAvailability {
     // Disabled when the model is chosen; every other item is enabled.
     std::vector<const char*> disabledModes;
+    // Why they are disabled, as the items' tooltip; empty: no tooltip.
+    const char* disabledWhy = "";
     bool gtorVisible = false;
     bool signalVisible = true;
     bool discVisible = true; // the "Disc" tool button

@@ -41,6 +41,7 @@ const CommandFamily& linkFamilyOf(TncModel model)
         return f.kpc3;
     case TncModel::MFJ1278:
     case TncModel::TNC2:
+    case TncModel::Agw: // the network TNC speaks as a TNC2
         return f.mfj;
     case TncModel::Soundcard:
         return f.none;

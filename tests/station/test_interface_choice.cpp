@@ -30,6 +30,7 @@ TEST(InterfaceChoice, StoredInterfaceShowsItsItemInBothDialogs)
         { "pk232", false, 0, 1, "PK-232", "PK-232" }, // as the model is found: any case
         { "PK232", true, 0, 1, "PK-232", "PK-232" }, // the variant is the KAM's only
         { "****", false, 8, 0, "Soundcard", "Soundcard" },
+        { "agw", false, 9, 9, "AGW (network)", "AGW (network)" },
         { "", false, 8, 0, "Soundcard", "Soundcard" },
     };
     const QStringList quick = quickCaptions();
@@ -45,7 +46,7 @@ TEST(InterfaceChoice, StoredInterfaceShowsItsItemInBothDialogs)
 
 TEST(InterfaceChoice, EveryItemStoresWhatShowsItAgain)
 {
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < int(kInterfaceCount); ++i) {
         SCOPED_TRACE(i);
         Settings s;
         s.kamXl = i != 5;
@@ -57,10 +58,10 @@ TEST(InterfaceChoice, EveryItemStoresWhatShowsItAgain)
     }
     Settings s;
     const Settings before = s;
-    EXPECT_FALSE(chooseQuickInterface(s, 9));
+    EXPECT_FALSE(chooseQuickInterface(s, int(kInterfaceCount)));
     EXPECT_FALSE(chooseQuickInterface(s, -1));
     EXPECT_EQ(s.tncName, before.tncName);
-    EXPECT_FALSE(itemAtSettingsIndex(9));
+    EXPECT_FALSE(itemAtSettingsIndex(int(kInterfaceCount)));
 }
 
 TEST(InterfaceChoice, SoundcardStartsInPskAndBlanksTheTncStates)

@@ -545,7 +545,7 @@ TEST(TncCommandSets, ConstantsPerModel)
 
 TEST(TncCommandSets, ModelNames)
 {
-    for (const char* n : { "PK88", "PK232", "PK900", "KAM", "MFJ1278", "TNC2", "KPC3", "Soundcard" })
+    for (const char* n : { "PK88", "PK232", "PK900", "KAM", "MFJ1278", "TNC2", "KPC3", "Soundcard", "AGW" })
         EXPECT_EQ(tncNameOf(tncModelFromName(n)), n);
     EXPECT_EQ(tncModelFromName("XYZ"), TncModel::TNC2);
     EXPECT_EQ(tncModelFromName("****"), TncModel::TNC2);

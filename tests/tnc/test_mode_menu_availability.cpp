@@ -42,6 +42,7 @@ TEST(ModeMenuAvailability, EachModelOffersItsModesAndControls)
         { M::TNC2, kHf, false, true, true, true, true, false, false },
         { M::KPC3, kHf, false, true, true, true, true, false, false },
         { M::Soundcard, hfAndPacket(), false, true, false, false, true, true, true },
+        { M::Agw, kHf, false, true, true, true, true, false, false },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(tncNameOf(r.model).constData());
@@ -55,6 +56,8 @@ TEST(ModeMenuAvailability, EachModelOffersItsModesAndControls)
         EXPECT_EQ(a.autoCqVisible, r.autoCq);
         EXPECT_EQ(a.closesTncPort, r.closesPort);
         EXPECT_EQ(a.pskEnabled, r.psk);
+        // Only the network TNC says why: a serial model's items go with its hardware.
+        EXPECT_EQ(QByteArray(a.disabledWhy).isEmpty(), r.model != M::Agw);
     }
 }
 
@@ -64,7 +67,7 @@ TEST(ModeMenuAvailability, DisabledItemsAreModesMenuItemsButNeverPsk)
     std::set<std::string> menu;
     for (const ModeMenuItem& item : modeMenuItems())
         menu.insert(item.caption);
-    for (int m = 0; m <= static_cast<int>(TncModel::Soundcard); ++m) {
+    for (int m = 0; m <= static_cast<int>(TncModel::Agw); ++m) {
         SCOPED_TRACE(m);
         for (const char* caption : modeMenuAvailability(static_cast<TncModel>(m)).disabledModes) {
             EXPECT_TRUE(menu.count(caption)) << caption;

@@ -177,6 +177,7 @@ const ModelItem kModelItems[] = {
     { "MFJ1278", TncModel::MFJ1278, false },
     { "TNC2", TncModel::TNC2, false },
     { "SoundCard", TncModel::Soundcard, false },
+    { "AGW (network)", TncModel::Agw, false },
 };
 
 void keepGeometry(const QWidget* w, WindowGeometry& g)
@@ -1017,8 +1018,13 @@ void TFormMain::modesMenuOpening()
 void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
 {
     const bool wasSoundcard = station_.tncModel == TncModel::Soundcard;
+    const bool wasNetwork = station_.tncModel == TncModel::Agw;
     core_->tnc().SetTncModel(chosen, kamXl);
     const TncModel m = station_.tncModel;
+    // Between a serial TNC and the network one the link itself changes; at
+    // start-up the port opens later, once.
+    if (wasNetwork != (m == TncModel::Agw) && lifecycle_ && lifecycle_->runPhase() >= Lifecycle::Warming)
+        core_->OpenTncPort();
     if (wasSoundcard && m != TncModel::Soundcard) {
         psk_->stopSoundCard();
         pskWindow_->hide();
@@ -1029,10 +1035,15 @@ void TFormMain::SetTncModel(std::optional<TncModel> chosen, bool kamXl)
         a->setChecked(item.model == m && (m != TncModel::KAM || item.kamXl == station_.settings.kamXl));
     }
     const ModeMenuAvailability offered = modeMenuAvailability(m);
-    for (QAction* a : modeActions_)
+    for (QAction* a : modeActions_) {
         a->setEnabled(true);
-    for (const char* caption : offered.disabledModes)
-        modeActions_.value(QString::fromLatin1(caption))->setEnabled(false);
+        a->setToolTip(QString());
+    }
+    for (const char* caption : offered.disabledModes) {
+        QAction* a = modeActions_.value(QString::fromLatin1(caption));
+        a->setEnabled(false);
+        a->setToolTip(QString::fromLatin1(offered.disabledWhy));
+    }
     modeActions_.value(QStringLiteral("GTOR"))->setVisible(offered.gtorVisible);
     modeActions_.value(QStringLiteral("Signal"))->setVisible(offered.signalVisible);
     toolActions_.value(QStringLiteral("Disc"))->setVisible(offered.discVisible);

@@ -450,6 +450,27 @@ void buildPskGroup(SerialPortsPage& p)
     });
 }
 
+// A soundcard TNC program's network interface: a change reaches it at once
+// while it is the TNC in use.
+void buildAgwGroup(SerialPortsPage& p)
+{
+    SettingsFields& f = p.f;
+    f.group("AgwGroup", QStringLiteral("AGW (network)"));
+    auto reconnect = [&p] {
+        if (p.f.core().networkTnc())
+            p.reopenTnc();
+    };
+    f.text("AgwHost", QStringLiteral("Host"), "AGW", "Host", reconnect, SettingsFields::StoreOn::EnterOrClick,
+         [](const QString& text) {
+             return text.trimmed().isEmpty() || text.contains(QLatin1Char(' '))
+                 ? QStringLiteral("A host name or address, such as localhost")
+                 : QString();
+         })
+        ->setToolTip(QStringLiteral("Where the soundcard TNC program runs (press Enter to connect to it)"));
+    f.spin("AgwPort", QStringLiteral("Port"), "AGW", "Port", 1, 65535, 1, reconnect)
+        ->setToolTip(QStringLiteral("Its AGW port (8000 unless set otherwise there)"));
+}
+
 void buildDevicesGroup(SettingsFields& f)
 {
     f.group("SerialDevices", QStringLiteral("Serial devices"));
@@ -475,5 +496,6 @@ void parameterspages::buildSerialPorts(SettingsFields& f)
     buildRadioGroup(*page);
     f.column();
     buildPskGroup(*page);
+    buildAgwGroup(*page);
     buildDevicesGroup(f);
 }
