@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 TerminalCore::TerminalCore(
     Station& station, TncLink& link, ReceiveView& receiveView, TransmitView& transmitView, QObject* parent)
@@ -117,9 +118,13 @@ TerminalCore::TerminalCore(
     connect(&link_, &TncLink::carrierChanged, this, &TerminalCore::carrierChanged);
     connect(&link_, &TncLink::linkLost, this, &TerminalCore::linkLost);
     connect(&link_, &TncLink::linkUp, this, [this] {
-        notice(QStringLiteral("The link to ") + tncPortName() + QStringLiteral(" is up again"));
+        notice(QStringLiteral("The link to ") + tncPortName() + QStringLiteral(" is up"));
         Q_EMIT portProblem(QString());
         Q_EMIT portStateChanged(true);
+        // A link that was not there at the start gets the TNC's preparation
+        // now; one that came back keeps what it was given.
+        if (std::exchange(prepareWhenUp_, false))
+            preparation_.prepareAtStartUp();
         refreshStatusBar();
     });
 }
@@ -165,17 +170,22 @@ void TerminalCore::OpenTncPort()
     if (!link_.open(s)) {
         const QString reason = link_.errorString();
         const QString problem = networkTnc()
-            ? QStringLiteral("The link to ") + tncPortName() + QStringLiteral(" did not open: ") + reason
+            ? QStringLiteral("The AGW link did not open: ") + reason
                 + QStringLiteral(". The station is off line and tries again every 10 s.")
             : QStringLiteral("Serial port ") + s.device + QStringLiteral(" for the ")
                 + QString::fromLatin1(station_.settings.tncName) + QStringLiteral(" did not open: ") + reason;
-        // The network link keeps trying by itself; a serial port is closed.
-        if (!networkTnc())
+        // The network link keeps trying by itself, and the TNC's preparation
+        // waits for it; a serial port is closed.
+        if (networkTnc())
+            prepareWhenUp_ = true;
+        else
             link_.close();
         notice(problem);
         Q_EMIT portProblem(problem);
-        station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
-            + QString::fromLatin1(station_.settings.tncName));
+        station_.prompter.warning(networkTnc()
+                ? QStringLiteral("Warning, Error opening the AGW link to ") + tncPortName()
+                : QStringLiteral("Warning, Error opening Serial Port to ")
+                    + QString::fromLatin1(station_.settings.tncName));
     } else {
         Q_EMIT portProblem(QString());
     }

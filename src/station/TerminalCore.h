@@ -214,6 +214,7 @@ private:
     LogSession log_;
     DxCluster dx_;
     TncLink::Settings tncLine_; // data bits, stop bits and parity of the TNC line
+    bool prepareWhenUp_ = false; // the network TNC was not reached when it opened
     TelnetConsole telnetConsole_;
     ContestLogger contest_;
     SecondLog secondLog_;

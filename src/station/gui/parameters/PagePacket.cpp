@@ -107,7 +107,7 @@ void buildTncPacket(SettingsFields& f)
     // The model may change on another page while the dialog is open.
     auto followModel = [&f, mailbox, beaconGroup, unpGroup] {
         const TncModel m = f.station().tncModel;
-        mailbox->setEnabled(m != TncModel::MFJ1278 && m != TncModel::TNC2);
+        mailbox->setEnabled(m != TncModel::MFJ1278 && m != TncModel::TNC2 && m != TncModel::Agw);
         beaconGroup->setTitle(tncName(f) + QStringLiteral(" Beacon text"));
         unpGroup->setTitle(tncName(f) + QStringLiteral(" UNP text"));
     };
