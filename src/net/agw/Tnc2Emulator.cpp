@@ -542,6 +542,16 @@ Tnc2Emulator::Output Tnc2Emulator::tick(int seconds)
 
 // ---- the engine's frames
 
+namespace {
+    bool isCallField(const QByteArray& call)
+    {
+        if (call.isEmpty() || call.size() > 10)
+            return false;
+        return std::all_of(call.begin(), call.end(),
+            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; });
+    }
+} // namespace
+
 Tnc2Emulator::Output Tnc2Emulator::fromEngine(const Frame& f)
 {
     Output out;
@@ -562,7 +572,9 @@ Tnc2Emulator::Output Tnc2Emulator::fromEngine(const Frame& f)
         monitor(out, f.data.mid(1)); // after the KISS port byte
         break;
     case 'C':
-        if (sameCall(other, linked_))
+        // A call field that is no call (control bytes, punctuation) is not
+        // shown nor linked: it would reach the terminal as it stands.
+        if (!isCallField(other) || sameCall(other, linked_))
             break;
         if (!linked_.isEmpty()) {
             // One link at a time, as a TNC2 with USERS 1: the other caller is turned away.
