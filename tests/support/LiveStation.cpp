@@ -73,6 +73,11 @@ QString LiveStation::busName() const
     return busName_;
 }
 
+qint64 LiveStation::stationPid() const
+{
+    return halvix_.state() == QProcess::NotRunning ? 0 : halvix_.processId();
+}
+
 QString LiveStation::stationDir() const
 {
     return stationDir_;
@@ -94,9 +99,12 @@ bool LiveStation::start()
     // The station lists its directory (the mailbox's files): ours stay out of it.
     if (!QDir().mkpath(stationDir_))
         return fail(QStringLiteral("cannot make ") + stationDir_);
-    for (const char* name : { "halvix", "halvix-tncsim", "halvix-ctl" })
+    for (const char* name : { "halvix", "halvix-tncsim", "halvix-ctl" }) {
+        if (options_.noSimulator && std::strcmp(name, "halvix-tncsim") == 0)
+            continue;
         if (!QFileInfo(program(QString::fromLatin1(name))).isExecutable())
             return fail(program(QString::fromLatin1(name)) + QStringLiteral(" is not built"));
+    }
     for (auto it = options_.files.cbegin(); it != options_.files.cend(); ++it) {
         const QString path = QDir(stationDir_).filePath(it.key());
         QDir().mkpath(QFileInfo(path).path());
@@ -106,6 +114,44 @@ bool LiveStation::start()
     }
 
     const QString link = dir_.filePath(QStringLiteral("tnc"));
+    if (!options_.noSimulator && !startSimulator(link))
+        return false;
+
+    if (!options_.firstRun) {
+        QByteArray ini = options_.ini;
+        if (!ini.isEmpty() && !ini.endsWith('\n'))
+            ini += '\n';
+        ini += "[Serial devices]\n";
+        if (!options_.noSimulator)
+            ini += "COM1=" + QFile::encodeName(link) + "\n";
+        for (auto it = options_.serialDevices.cbegin(); it != options_.serialDevices.cend(); ++it)
+            ini += "COM" + QByteArray::number(it.key()) + '=' + QFile::encodeName(it.value()) + '\n';
+        QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
+        if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
+            return fail(QStringLiteral("cannot write Halvix.ini"));
+        iniFile.close();
+    }
+
+    if (!launchStation())
+        return false;
+    if (options_.firstRun) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kStartMs) {
+            if (halvix_.state() == QProcess::NotRunning)
+                return fail(QStringLiteral("halvix ended at start; its standard error:\n") + stationErr());
+            if (ctl({ QStringLiteral("windows") }, 12000).out.contains(QStringLiteral("TFormQuicksetUp")))
+                return true;
+            waitUntil([] { return false; }, 200);
+        }
+        return fail(
+            QStringLiteral("no quick configure dialog at a first run; its standard error:\n") + stationErr());
+    }
+    return waitUntilStarted();
+}
+
+bool LiveStation::startSimulator(const QString& link)
+{
     QStringList simArgs { QStringLiteral("--link"), link, QStringLiteral("--transcript"),
         dir_.filePath(QStringLiteral("tnc.transcript")) };
     if (!options_.model.isEmpty())
@@ -132,36 +178,7 @@ bool LiveStation::start()
         || !QFileInfo(link).isSymLink())
         return fail(QStringLiteral("halvix-tncsim did not start: ")
             + QString::fromLocal8Bit(readFile(dir_.filePath(QStringLiteral("tncsim.err")))));
-
-    if (!options_.firstRun) {
-        QByteArray ini = options_.ini;
-        if (!ini.isEmpty() && !ini.endsWith('\n'))
-            ini += '\n';
-        ini += "[Serial devices]\nCOM1=" + QFile::encodeName(link) + "\n";
-        for (auto it = options_.serialDevices.cbegin(); it != options_.serialDevices.cend(); ++it)
-            ini += "COM" + QByteArray::number(it.key()) + '=' + QFile::encodeName(it.value()) + '\n';
-        QFile iniFile(QDir(stationDir_).filePath(QStringLiteral("Halvix.ini")));
-        if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size())
-            return fail(QStringLiteral("cannot write Halvix.ini"));
-        iniFile.close();
-    }
-
-    if (!launchStation())
-        return false;
-    if (options_.firstRun) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kStartMs) {
-            if (halvix_.state() == QProcess::NotRunning)
-                return fail(QStringLiteral("halvix ended at start; its standard error:\n") + stationErr());
-            if (ctl({ QStringLiteral("windows") }, 12000).out.contains(QStringLiteral("TFormQuicksetUp")))
-                return true;
-            waitUntil([] { return false; }, 200);
-        }
-        return fail(
-            QStringLiteral("no quick configure dialog at a first run; its standard error:\n") + stationErr());
-    }
-    return waitUntilStarted();
+    return true;
 }
 
 bool LiveStation::launchStation()

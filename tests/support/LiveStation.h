@@ -78,6 +78,10 @@ public:
         // A first run: no Halvix.ini at all. start() then returns once the
         // quick configure dialog shows; waitUntilStarted() after it is closed.
         bool firstRun = false;
+        // No simulator and no TNC port in [Serial devices]: for a station
+        // whose TNC is elsewhere (a soundcard TNC program over the network).
+        // transcript() stays empty.
+        bool noSimulator = false;
     };
 
     explicit LiveStation(Options options);
@@ -97,6 +101,8 @@ public:
     QString tncDevice() const;
 
     QString busName() const;
+    // The running station's process id, 0 when none runs.
+    qint64 stationPid() const;
     // Holds only what the station keeps: the simulator's and the station's
     // own output, the transcript and the watches are kept beside it.
     QString stationDir() const;
@@ -128,6 +134,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool startSimulator(const QString& link);
     bool launchStation();
 
     Options options_;
