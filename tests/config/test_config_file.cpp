@@ -180,7 +180,7 @@ TEST(ConfigFile, NewFileHasSectionsInWriteOrderAndTheListedForms)
     const QList<QByteArray> expected = { "[My Station]", "[Sound files]", "[Log files]", "[Forms]",
         "[Serial Port]", "[BBS Zapp]", "[DX Alert]", "[Contest]", "[Options]", "[PSK31 Settings]", "[SAREX]",
         "[Settings]", "[Colours]", "[Radio]", "[Files]", "[External program]", "[Awards]", "[Internet]",
-        "[Telnet]", "[Packet]", "[Serial devices]" };
+        "[Telnet]", "[Packet]", "[AGW]", "[Serial devices]" };
     EXPECT_EQ(sections, expected);
 
     const char* lines[] = {

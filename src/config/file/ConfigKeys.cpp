@@ -416,7 +416,7 @@ const Key kKeys[] = {
     {"Packet", "HF_Maxframe", Kind::Text, 16, None, F(hfMaxframe)},
     {"Packet", "VHF_Paclen", Kind::Text, 16, None, F(vhfPaclen)},
     {"Packet", "VHF_Maxframe", Kind::Text, 16, None, F(vhfMaxframe)},
-    {"AGW", "Host", Kind::Text, 80, TrimOnRead, F(agwHost)},
+    {"AGW", "Host", Kind::Text, 80, None, F(agwHost)},
     {"AGW", "Port", Kind::Int, 0, None, F(agwPort)},
     {"Serial devices", "COM1", Kind::Path, 0, None, F(serialDevices[1])},
     {"Serial devices", "COM2", Kind::Path, 0, None, F(serialDevices[2])},
