@@ -7,6 +7,7 @@
 // reports) to the station's "LineReceived" line on halvix-ctl watch (read
 // every 2 ms). Target: under 100 ms, no visible CPU.
 // Run under dbus-run-session. Usage: bench_agw_monitor [seconds, default 60]
+#include "Percentiles.h"
 #include "support/AgwTestClient.h"
 #include "support/DirewolfTnc.h"
 #include "support/LiveStation.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,18 +83,11 @@ QByteArray frameText(int n)
     return text.left(120);
 }
 
-struct Figures {
-    double median = 0, p95 = 0, max = 0;
-};
+using Figures = Percentiles;
 
 Figures figuresOf(std::vector<double> v)
 {
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    const auto at
-        = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))]; };
-    return { at(0.5), at(0.95), v.back() };
+    return percentilesOf(std::move(v));
 }
 
 // Runs the event loop for ms, calling `tick` every kPollMs; socket reports

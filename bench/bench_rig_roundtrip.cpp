@@ -6,6 +6,7 @@
 // its worst lateness says whether the event loop was ever held up, also
 // while "Track VFO" polls a radio that answers and one that is switched off.
 // Usage: bench_rig_roundtrip [round trips, default 20] [Icom Delay ms, default 50]
+#include "Percentiles.h"
 #include "platform/SerialTncLink.h"
 #include "radio/RigControl.h"
 #include "support/LiveStation.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,20 +61,11 @@ private:
     double worst_ = 0;
 };
 
-struct Figures {
-    double median = 0;
-    double p99 = 0;
-    double max = 0;
-};
+using Figures = Percentiles;
 
 Figures figuresOf(std::vector<double> v)
 {
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    const auto at
-        = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))]; };
-    return { at(0.5), at(0.99), v.back() };
+    return percentilesOf(std::move(v));
 }
 
 void print(const char* what, const Figures& f, bool budgeted)

@@ -615,7 +615,7 @@ void Tnc2Emulator::linkUp(Output& out, const QByteArray& call)
         sendData(out, linked_, std::exchange(held_, {}));
 }
 
-void Tnc2Emulator::linkEnded(Output& out)
+void Tnc2Emulator::forgetLink()
 {
     linked_.clear();
     connecting_.clear();
@@ -624,6 +624,11 @@ void Tnc2Emulator::linkEnded(Output& out)
     typed_.clear();
     converse_ = false;
     line_.clear();
+}
+
+void Tnc2Emulator::linkEnded(Output& out)
+{
+    forgetLink();
     prompt(out);
 }
 
@@ -632,13 +637,7 @@ QByteArray Tnc2Emulator::linkDropped()
     Output out;
     if (!linked_.isEmpty() || !connecting_.isEmpty() || !ending_.isEmpty())
         showLine(out, "*** DISCONNECTED");
-    linked_.clear();
-    connecting_.clear();
-    ending_.clear();
-    held_.clear();
-    typed_.clear();
-    converse_ = false;
-    line_.clear();
+    forgetLink();
     return out.text;
 }
 

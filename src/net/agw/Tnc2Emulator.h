@@ -64,6 +64,8 @@ private:
     void sendData(Output& out, const QByteArray& to, const QByteArray& text);
     void linkUp(Output& out, const QByteArray& call);
     void linkEnded(Output& out);
+    // The link, the call in progress and the text waiting for them go.
+    void forgetLink();
     void monitor(Output& out, const QByteArray& raw);
     Frame frame(char kind, const QByteArray& to = {}) const;
     void show(Output& out, const QByteArray& text);
