@@ -247,9 +247,9 @@ void buildTncGroup(SerialPortsPage& p)
             return;
         if (!on)
             p.closeTnc();
-        else if (p.s().comPort > 0)
+        else if (p.s().comPort > 0 || p.f.core().networkTnc())
             p.reopenTnc();
-        // Without a port number the box unticks itself.
+        // Without a port number (or a network TNC) the box unticks itself.
         p.showTncOpen();
     });
     // The port may close or fail at any time; the interface may change on another page.
