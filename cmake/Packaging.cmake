@@ -1,0 +1,1 @@
+# The Debian package (CPack's DEB generator); scripts/package.sh builds it.

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Builds the Debian package halvix_<version>_amd64.deb.
+set -euo pipefail
