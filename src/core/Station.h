@@ -76,3 +76,10 @@ struct Station {
     // Parameters "Debug" (not stored): exports lay their columns out for checking.
     bool debug = false;
 };
+
+// A TNC the station can reach: a serial port number is set, or the TNC is a
+// soundcard TNC program over the network, which needs none.
+inline bool tncPortConfigured(const Station& station)
+{
+    return station.settings.comPort != 0 || station.tncModel == TncModel::Agw;
+}

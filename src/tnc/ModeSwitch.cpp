@@ -96,7 +96,7 @@ ModeSwitch::ModeSwitch(Station& station, TncDriver& driver)
 
 bool ModeSwitch::portConfigured() const
 {
-    return station_.settings.comPort != 0;
+    return tncPortConfigured(station_);
 }
 
 void ModeSwitch::SetMode(CommMode mode)

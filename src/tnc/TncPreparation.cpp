@@ -22,7 +22,7 @@ QString TncPreparation::initFilePath() const
 
 void TncPreparation::InitialiseTnc()
 {
-    if (station_.tncModel == TncModel::Soundcard || station_.settings.comPort == 0)
+    if (station_.tncModel == TncModel::Soundcard || !tncPortConfigured(station_))
         return;
     const TncInitFile file = readTncInitFile(initFilePath());
     if (!file.problem.isEmpty() && hooks_.warn)
@@ -34,7 +34,7 @@ void TncPreparation::InitialiseTnc()
 
 bool TncPreparation::applies() const
 {
-    return station_.settings.comPort != 0 && station_.commMode != CommMode::Psk
+    return tncPortConfigured(station_) && station_.commMode != CommMode::Psk
         && station_.tncModel != TncModel::Soundcard;
 }
 

@@ -177,3 +177,45 @@ TEST(TerminalCorePty, TheCrDelayHoldsBackTheNextLineNotTheEventLoop)
     f.core->transmitter().keyTyped('x');
     EXPECT_EQ(f.tncReads(1), "x");
 }
+
+// The network TNC: opened on its host and port whatever the serial port
+// says; a refusal warns once and leaves the link to come up by itself, and
+// the TNC is prepared when it does.
+TEST(TerminalCoreNetwork, AnAgwTncOpensOnItsHostAndIsPreparedWhenItComesUp)
+{
+    TerminalFixture<> f;
+    f.station.settings.tncName = "AGW";
+    f.station.settings.comPort = 0;
+    f.station.settings.agwHost = " dw.local ";
+    f.station.settings.agwPort = 8001;
+    f.station.settings.myCallsign = "q1abc";
+    f.station.settings.shutDownState = 2; // a preparation that sends a line
+    f.link.refuse = true;
+    f.link.problem = QStringLiteral("Connection refused (dw.local:8001)");
+    TerminalCore& core = f.build();
+    core.tnc().SetTncModel();
+    ASSERT_TRUE(core.networkTnc());
+
+    core.OpenTncPort();
+    EXPECT_EQ(f.link.opened.networkHost, "dw.local");
+    EXPECT_EQ(f.link.opened.networkPort, 8001);
+    EXPECT_EQ(f.link.opened.myCall, "Q1ABC");
+    EXPECT_EQ(
+        f.prompter.texts(), QStringList { "Warning, Error opening the AGW link to AGW (dw.local:8001)" });
+    EXPECT_TRUE(
+        f.rx.texts().join('\n').contains("The AGW link did not open: Connection refused (dw.local:8001). "
+                                         "The station is off line and tries again every 10 s."))
+        << f.rx.texts().join('\n').constData();
+    EXPECT_FALSE(core.portOpen());
+
+    // It comes up by itself: the start-up preparation goes out now.
+    f.link.open_ = true;
+    f.link.takeWritten();
+    Q_EMIT f.link.linkUp();
+    EXPECT_TRUE(core.portOpen());
+    EXPECT_FALSE(f.link.takeWritten().isEmpty());
+    // Up again after a drop, it is not prepared twice: the TNC kept its settings.
+    Q_EMIT f.link.linkUp();
+    EXPECT_TRUE(f.link.takeWritten().isEmpty());
+    EXPECT_EQ(f.prompter.texts().size(), 1) << "one warning";
+}

@@ -13,8 +13,10 @@ public:
     bool open(const Settings& settings) override
     {
         opened = settings;
-        return open_ = true;
+        return open_ = !refuse;
     }
+    bool refuse = false; // open() fails, as a network TNC that is not there
+    QString problem; // errorString()
     Settings opened; // the line it was last opened with
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
@@ -26,7 +28,7 @@ public:
         return bytes.size();
     }
     std::optional<bool> carrierDetect() const override { return carrier; }
-    QString errorString() const override { return {}; }
+    QString errorString() const override { return problem; }
     // What was written since the last call.
     QByteArray takeWritten() { return std::exchange(written, {}); }
 

@@ -714,7 +714,7 @@ void TFormMain::buildInterfaceAndRadioMenus(QMenu* tools)
         }
         connectMailbox_->setVisible(packet);
         // The TNC is initialised through its configured port; its clock is set only while it is open.
-        const bool portConfigured = station_.settings.comPort != 0;
+        const bool portConfigured = tncPortConfigured(station_);
         initialise_->setEnabled(portConfigured);
         initialise_->setToolTip(
             portConfigured ? QString() : QStringLiteral("Waits for a configured TNC port"));

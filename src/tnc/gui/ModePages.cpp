@@ -119,7 +119,7 @@ QWidget* ModePages::buildPacket()
     mcon_ = new QCheckBox(QStringLiteral("MCONnected"), page);
     mcon_->setObjectName(QStringLiteral("CheckBoxMCON"));
     connect(mcon_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!quiet_ && station_.settings.comPort != 0)
+        if (!quiet_ && tncPortConfigured(station_))
             tnc_.run(tnc_.commands().monitorWhileConnected(tnc_.context(), on));
     });
     layout->addWidget(mcon_);
