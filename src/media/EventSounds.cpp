@@ -70,10 +70,18 @@ void EventSounds::loadTable(const Settings& s)
 
 QStringList EventSounds::shippedDataDirs()
 {
-    QStringList dirs { QStringLiteral(HALVIX_INSTALLED_DATA_DIR) };
+    return shippedDataDirs(QCoreApplication::applicationDirPath());
+}
+
+QStringList EventSounds::shippedDataDirs(const QString& programDir)
+{
+    // Found from the program's own place, so the installed set is found
+    // whatever the prefix (/usr, /usr/local, a private one).
+    QStringList dirs { QDir::cleanPath(
+        programDir + QLatin1Char('/') + QStringLiteral(HALVIX_DATA_FROM_BIN)) };
     // A program that was built but not installed finds the set in its source tree.
     const QString buildTree = QDir(QStringLiteral(HALVIX_BUILD_DIR)).canonicalPath();
-    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    const QString program = QDir(programDir).canonicalPath();
     if (!buildTree.isEmpty() && (program == buildTree || program.startsWith(buildTree + QLatin1Char('/'))))
         dirs << QStringLiteral(HALVIX_SOURCE_DIR);
     return dirs;

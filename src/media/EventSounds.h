@@ -69,9 +69,12 @@ public:
     EventSounds(bool& active, Prompter& prompter, SoundPlayer& player, QString baseDir,
         QStringList dataDirs = shippedDataDirs());
 
-    // Where the shipped sound set is: the installed data directory, then,
-    // for a program run from the build tree, the source tree.
+    // Where the shipped sound set is: the installed data directory
+    // (share/halvix beside the program's bin/), then, for a program run
+    // from the build tree, the source tree. Without `programDir`: this
+    // program's directory.
     static QStringList shippedDataDirs();
+    static QStringList shippedDataDirs(const QString& programDir);
 
     std::array<QString, kSoundEventCount>& table() { return table_; }
     void resetTable();

@@ -201,11 +201,20 @@ TEST(UserGuide, TheBuildTreeIsSearchedOnlyByAProgramThatRunsFromIt)
     const QStringList fromBuild = helpCollectionCandidates(binaryDir() + QStringLiteral("/apps/halvix"));
     ASSERT_EQ(fromBuild.size(), 2);
     EXPECT_EQ(fromBuild[0], built);
-    EXPECT_TRUE(fromBuild[1].endsWith(QLatin1String("/share/halvix/help/halvix.qhc")))
-        << qPrintable(fromBuild[1]);
-    EXPECT_EQ(helpCollectionCandidates(QStringLiteral("/usr/bin")), QStringList { fromBuild[1] });
-    EXPECT_EQ(
-        helpCollectionCandidates(binaryDir() + QStringLiteral("-other/apps")), QStringList { fromBuild[1] });
+    // Elsewhere only the installed place counts, found from the program's bin/.
+    struct Case {
+        QString programDir;
+        QString collection;
+    };
+    const Case cases[] = {
+        { QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/halvix/help/halvix.qhc") },
+        { QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/share/halvix/help/halvix.qhc") },
+        { binaryDir() + QStringLiteral("-other/bin"),
+            binaryDir() + QStringLiteral("-other/share/halvix/help/halvix.qhc") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(helpCollectionCandidates(c.programDir), QStringList { c.collection })
+            << qPrintable(c.programDir);
 }
 
 TEST(HelpKeys, F1InAWindowOpensThatWindowsPage)

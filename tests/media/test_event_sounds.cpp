@@ -141,3 +141,22 @@ TEST(EventSounds, AStationWithoutSoundFilesPlaysTheShippedSet)
     EXPECT_EQ(QFileInfo(player.played[0]).canonicalFilePath(),
         QFileInfo(sourceDir() + "/sounds/connected.mp3").canonicalFilePath());
 }
+
+TEST(EventSounds, TheInstalledSetIsFoundFromTheProgramsOwnPlace)
+{
+    // Whatever the installation prefix, share/halvix beside the program's bin/.
+    struct Case {
+        QString programDir;
+        QStringList dirs;
+    };
+    const Case cases[] = {
+        { QStringLiteral("/usr/bin"), { QStringLiteral("/usr/share/halvix") } },
+        { QStringLiteral("/usr/local/bin"), { QStringLiteral("/usr/local/share/halvix") } },
+        { QStringLiteral("/opt/ham/bin/"), { QStringLiteral("/opt/ham/share/halvix") } },
+        // Only a program of the build tree looks in the source tree too.
+        { binaryDir() + QStringLiteral("/apps/halvix"),
+            { binaryDir() + QStringLiteral("/apps/share/halvix"), sourceDir() } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EventSounds::shippedDataDirs(c.programDir), c.dirs) << qPrintable(c.programDir);
+}

@@ -313,7 +313,8 @@ QStringList helpCollectionCandidates(const QString& programDir)
     QStringList dirs;
     if (program == buildRoot || program.startsWith(buildRoot + QLatin1Char('/')))
         dirs << QStringLiteral(HALVIX_HELP_BUILD_DIR);
-    dirs << QStringLiteral(HALVIX_HELP_INSTALL_DIR);
+    // Found from the program's own place, so any installation prefix works.
+    dirs << QDir::cleanPath(program + QLatin1Char('/') + QStringLiteral(HALVIX_HELP_FROM_BIN));
     for (QString& d : dirs)
         d = QDir(d).filePath(kCollectionName);
     return dirs;

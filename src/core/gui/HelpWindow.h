@@ -78,7 +78,7 @@ private:
 
 // Where the user guide's collection is looked for, in this order: the build
 // tree's docs/guide when the program runs from the build tree, then the
-// installed data directory (share/halvix/help).
+// installed data directory (share/halvix/help beside the program's bin/).
 QStringList helpCollectionCandidates(const QString& programDir);
 // The first candidate that exists, or empty.
 QString findHelpCollection();
