@@ -20,6 +20,9 @@ packages=(
   trustedqsl  # its Cabrillo reader checks the logs we write (tests only)
   poppler-utils
   fonts-dejavu-core
+  # The Debian package (scripts/package.sh) and its checks (tests/package)
+  dpkg-dev lintian desktop-file-utils appstream file man-db procps
+  libqt6sql6-sqlite  # the help collection's SQL driver: the package needs it
 )
 
 missing=()

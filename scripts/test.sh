@@ -7,4 +7,5 @@ build="${HALVIX_BUILD_DIR:-$here/build}"
 "$here/scripts/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest -j "$(nproc)" --output-on-failure --timeout 600
+# Not the package test (ctest -L package): it installs into this machine.
+ctest -j "$(nproc)" --output-on-failure --timeout 600 -LE package
