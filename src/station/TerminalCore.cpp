@@ -182,10 +182,12 @@ void TerminalCore::OpenTncPort()
             link_.close();
         notice(problem);
         Q_EMIT portProblem(problem);
-        station_.prompter.warning(networkTnc()
-                ? QStringLiteral("Warning, Error opening the AGW link to ") + tncPortName()
-                : QStringLiteral("Warning, Error opening Serial Port to ")
-                    + QString::fromLatin1(station_.settings.tncName));
+        // The network link comes up by itself (a soundcard TNC program
+        // started after the station): its one warning is the line and the
+        // status bar, never a box an unattended station would wait on.
+        if (!networkTnc())
+            station_.prompter.warning(QStringLiteral("Warning, Error opening Serial Port to ")
+                + QString::fromLatin1(station_.settings.tncName));
     } else {
         Q_EMIT portProblem(QString());
     }

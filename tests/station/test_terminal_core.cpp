@@ -179,7 +179,7 @@ TEST(TerminalCorePty, TheCrDelayHoldsBackTheNextLineNotTheEventLoop)
 }
 
 // The network TNC: opened on its host and port whatever the serial port
-// says; a refusal warns once and leaves the link to come up by itself, and
+// says; a refusal says so once in a line (no box) and leaves the link to come up by itself, and
 // the TNC is prepared when it does.
 TEST(TerminalCoreNetwork, AnAgwTncOpensOnItsHostAndIsPreparedWhenItComesUp)
 {
@@ -200,8 +200,7 @@ TEST(TerminalCoreNetwork, AnAgwTncOpensOnItsHostAndIsPreparedWhenItComesUp)
     EXPECT_EQ(f.link.opened.networkHost, "dw.local");
     EXPECT_EQ(f.link.opened.networkPort, 8001);
     EXPECT_EQ(f.link.opened.myCall, "Q1ABC");
-    EXPECT_EQ(
-        f.prompter.texts(), QStringList { "Warning, Error opening the AGW link to AGW (dw.local:8001)" });
+    EXPECT_TRUE(f.prompter.texts().isEmpty()) << "no box: the link comes up by itself";
     EXPECT_TRUE(
         f.rx.texts().join('\n').contains("The AGW link did not open: Connection refused (dw.local:8001). "
                                          "The station is off line and tries again every 10 s."))
@@ -217,5 +216,5 @@ TEST(TerminalCoreNetwork, AnAgwTncOpensOnItsHostAndIsPreparedWhenItComesUp)
     // Up again after a drop, it is not prepared twice: the TNC kept its settings.
     Q_EMIT f.link.linkUp();
     EXPECT_TRUE(f.link.takeWritten().isEmpty());
-    EXPECT_EQ(f.prompter.texts().size(), 1) << "one warning";
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
