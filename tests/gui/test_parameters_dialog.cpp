@@ -6,6 +6,8 @@
 #include "support/MainWindowFixture.h"
 #include "support/WidgetFinders.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -187,4 +189,24 @@ TEST(ParametersDialog, SaveSettingsSaveAsAndLoadSettings)
     ASSERT_EQ(f.prompter.texts().size(), 1);
     EXPECT_TRUE(f.prompter.texts().first().startsWith("Opening "))
         << f.prompter.texts().first().toStdString();
+}
+
+// Every control says what it does when the mouse rests on it.
+TEST(ParametersDialog, EveryControlHasATooltip)
+{
+    ParametersFixture f;
+    f.form->openSettingsAtPage(TFormParameters::MyStation);
+    QStringList untipped;
+    for (int page = 0; page < TFormParameters::PageCount; ++page) {
+        for (QWidget* w : f.dialog->fields(page).page()->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+            // Parts of other controls: a spin box's or combo box's edit, a grid's corner.
+            const bool part = qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+                || qobject_cast<QComboBox*>(w->parentWidget()) || w->objectName().isEmpty();
+            if (control && !part && w->toolTip().isEmpty())
+                untipped << TFormParameters::pageCaption(page) + QLatin1Char('/') + w->objectName();
+        }
+    }
+    EXPECT_TRUE(untipped.isEmpty()) << untipped.join(QStringLiteral(", ")).toStdString();
 }

@@ -130,6 +130,10 @@ void buildSarex(SettingsFields& f)
     for (int i = SarexWatch::Quiescent; i <= SarexWatch::CqAndConnect; ++i) {
         auto* b = new QRadioButton(SarexWatch::modeName(i), modeBox);
         b->setObjectName(QStringLiteral("SarexMode%1").arg(i));
+        static const char* const kTips[]
+            = { "Only watch for the SAREX call", "Send a CQ beacon when it is heard",
+                  "Try to connect when it is heard", "Beacon and try to connect when it is heard" };
+        b->setToolTip(QLatin1String(kTips[i - SarexWatch::Quiescent]));
         modes->addButton(b, i);
         modeLayout->addWidget(b);
     }
